@@ -1,0 +1,55 @@
+// The engine's one status type. Every operation returns one; Ok is 0.
+// RecNotFound, KeyViol and TableNotFound carry the numbers the application
+// tests for; the others are ours.
+#pragma once
+
+#include <cstdint>
+
+namespace px {
+
+enum class Status : std::int16_t {
+  Ok = 0,
+  RecNotFound = 89,     // no record matches a search
+  KeyViol = 97,         // an insert or update meets an existing key
+  TableNotFound = 120,  // the table does not exist
+  StartOfTable = 201,   // a move went past the first record
+  EndOfTable = 202,     // a move went past the last record
+  NoCurrentRecord = 203,
+  TableExists = 204,
+  BadTableHandle = 205,
+  BadRecordHandle = 206,
+  BadFieldHandle = 207,
+  BadTableName = 208,
+  BadFieldName = 209,
+  BadFieldType = 210,
+  TypeMismatch = 211,
+  BufferMismatch = 212,
+  TooManyTables = 213,
+  NotInitialized = 214,
+  AlreadyInitialized = 215,
+  BadParameter = 216,
+  BadDate = 217,
+  TextTooLong = 218,
+  BlankKey = 219,
+  NotKeyed = 220,
+  AlreadyKeyed = 221,
+  TableOpen = 222,
+  LayoutMismatch = 223,
+  DriveNotReady = 224,
+  DiskError = 225,
+  DiskFull = 226,
+  Corrupt = 227,
+  NotOurs = 228,
+  Locked = 229,
+  ReadOnly = 230,
+  NoUnit = 231,
+  UnitRolledBack = 232,
+  Internal = 233,
+};
+
+constexpr std::int16_t code(Status s) { return static_cast<std::int16_t>(s); }
+
+// The text shown to the user for a status code; unknown codes get a text too.
+const char* message(std::int16_t code);
+
+}  // namespace px
