@@ -45,7 +45,6 @@ inline constexpr PXCODE PXERR_INVDATE = px::code(px::Status::BadDate);
 inline constexpr PXCODE PXERR_TEXTTOOLONG = px::code(px::Status::TextTooLong);
 inline constexpr PXCODE PXERR_BLANKKEY = px::code(px::Status::BlankKey);
 inline constexpr PXCODE PXERR_NOTKEYED = px::code(px::Status::NotKeyed);
-inline constexpr PXCODE PXERR_ALREADYKEYED = px::code(px::Status::AlreadyKeyed);
 inline constexpr PXCODE PXERR_TABLEOPEN = px::code(px::Status::TableOpen);
 inline constexpr PXCODE PXERR_LAYOUTMISMATCH = px::code(px::Status::LayoutMismatch);
 inline constexpr PXCODE PXERR_DRIVENOTREADY = px::code(px::Status::DriveNotReady);

@@ -28,7 +28,6 @@ const char* message(std::int16_t c) {
     case Status::TextTooLong: return "Text too long for the field; it was shortened";
     case Status::BlankKey: return "A key field is blank";
     case Status::NotKeyed: return "Table has no primary key";
-    case Status::AlreadyKeyed: return "Table already has a primary key";
     case Status::TableOpen: return "Table is open";
     case Status::LayoutMismatch: return "Tables do not have the same fields";
     case Status::DriveNotReady: return "Drive not ready: its folder does not exist";
