@@ -315,7 +315,7 @@ Status Database::exec(const char* sql) {
   return rc == SQLITE_OK ? Status::Ok : mapSqliteError(sqlite3_extended_errcode(db_));
 }
 
-Status Database::open(const std::filesystem::path& folder, bool create) {
+Status Database::open(const std::filesystem::path& folder, bool create, const std::string& fileSystem) {
   folder_ = folder;
   const std::filesystem::path file = folder / kFileName;
   std::error_code ec;
@@ -328,7 +328,8 @@ Status Database::open(const std::filesystem::path& folder, bool create) {
     if (fd < 0 && errno != EEXIST) return errno == ENOSPC ? Status::DiskFull : Status::DiskError;
     if (fd >= 0) ::close(fd);
   }
-  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 fileSystem.empty() ? nullptr : fileSystem.c_str());
   if (rc != SQLITE_OK) {
     const Status st = mapSqliteError(rc);
     close();

@@ -102,7 +102,7 @@ class Database {
 
   // Opens the folder's database file; create makes it when missing. A file
   // that is not ours, or is damaged, is refused and left untouched.
-  Status open(const std::filesystem::path& folder, bool create);
+  Status open(const std::filesystem::path& folder, bool create, const std::string& fileSystem = {});
   void close();
 
   const std::filesystem::path& folder() const { return folder_; }

@@ -23,7 +23,7 @@ Status Engine::init(EngineConfig config) {
   config_.workingFolder = std::filesystem::absolute(config_.workingFolder, ec);
   if (!std::filesystem::is_directory(config_.workingFolder, ec)) return Status::DiskError;
   auto db = std::make_unique<Database>();
-  if (Status st = db->open(config_.workingFolder, true); st != Status::Ok) return st;
+  if (Status st = db->open(config_.workingFolder, true, config_.fileSystem); st != Status::Ok) return st;
   working_ = std::move(db);
   unitDepth_ = 0;
   unitDoomed_ = false;
@@ -92,7 +92,7 @@ Status Engine::database(char drive, bool forWrite, Database** out) {
     return Status::Ok;
   }
   auto db = std::make_unique<Database>();
-  if (Status st = db->open(folder, forWrite); st != Status::Ok) return st;
+  if (Status st = db->open(folder, forWrite, config_.fileSystem); st != Status::Ok) return st;
   if (unitDepth_ > 0) {
     if (Status st = db->beginUnit(); st != Status::Ok) return st;
     if (unitDoomed_) db->doomUnit();

@@ -29,6 +29,8 @@ struct EngineConfig {
   int maxTables = 32;  // distinct tables open at once
   // When not empty, the only table names (without drive) the engine accepts.
   std::set<std::string> tableNames;
+  // The SQLite file system to go through; "" for the usual one.
+  std::string fileSystem;
 };
 
 struct AddResult {
