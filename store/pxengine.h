@@ -96,7 +96,7 @@ PXCODE PXTblClose(TABLEHANDLE table);  // also closes the table's record buffers
 PXCODE PXTblNRecs(TABLEHANDLE table, std::int32_t* count);
 
 // Record buffers belong to a table handle; a buffer of a like table (same
-// field types) may be used with another handle.
+// field types and widths) may be used with another handle.
 PXCODE PXRecBufOpen(TABLEHANDLE table, RECORDHANDLE* record);
 PXCODE PXRecBufClose(RECORDHANDLE record);
 PXCODE PXRecBufEmpty(RECORDHANDLE record);

@@ -72,7 +72,7 @@ int Schema::find(std::string_view name) const {
 bool Schema::like(const Schema& other) const {
   if (fields.size() != other.fields.size()) return false;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (fields[i].type != other.fields[i].type) return false;
+    if (fields[i].type != other.fields[i].type || fields[i].width != other.fields[i].width) return false;
   }
   return true;
 }
@@ -133,16 +133,8 @@ void RecordBuffer::clear() { blankRow(*schema_, &values_); }
 
 Status RecordBuffer::copyFrom(const RecordBuffer& other) {
   if (!schema_->like(*other.schema_)) return Status::BufferMismatch;
-  Status st = Status::Ok;
-  for (size_t i = 0; i < values_.size(); ++i) {
-    values_[i] = other.values_[i];
-    const FieldDef& f = schema_->fields[i];
-    if (f.type == FieldType::Alpha && values_[i].s.size() > static_cast<size_t>(f.width)) {
-      values_[i].s.resize(static_cast<size_t>(f.width));
-      st = Status::TextTooLong;
-    }
-  }
-  return st;
+  values_ = other.values_;
+  return Status::Ok;
 }
 
 Status RecordBuffer::check(int field, FieldType type) const {

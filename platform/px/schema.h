@@ -26,7 +26,7 @@ struct Schema {
 
   // Field number, 1-based, of a name (compared without regard to case); 0 if none.
   int find(std::string_view name) const;
-  // Same field count and types, widths aside: buffers of like tables mix.
+  // Same field count, types and widths: buffers of like tables mix.
   bool like(const Schema& other) const;
   // The type texts "A25", "S", "$", "D", one a line as name and type.
   std::string describe() const;

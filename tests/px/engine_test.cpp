@@ -525,6 +525,10 @@ TEST_F(EngineTest, AddAppendsOnlyRecordsWhoseKeysAreNew) {
 
   ASSERT_EQ(engine.createTable("Other", {{"x", FieldType::Short, 0}}), Status::Ok);
   EXPECT_EQ(engine.addTable("Other", "T", &result), Status::LayoutMismatch);
+  std::vector<FieldDef> narrower = itemFields();
+  narrower[2].width = 20;
+  ASSERT_EQ(engine.createTable("Narrow", narrower), Status::Ok);
+  EXPECT_EQ(engine.addTable("Narrow", "T", &result), Status::LayoutMismatch) << "widths must match too";
   EXPECT_EQ(engine.addTable("A:T", "T", &result), Status::TableNotFound);
 }
 
