@@ -14,16 +14,32 @@
 namespace {
 
 constexpr FieldLayout kAccountFields[] = {
-    {"account_default", "A1"},     {"account_name", "A20"},        {"account_number", "A20"},
-    {"account_bank", "A20"},       {"account_version", "A4"},      {"account_archive", "A1"},
-    {"account_balance", "$"},      {"account_next_record", "S"},   {"account_last_check", "S"},
-    {"account_last_OLB", "S"},     {"account_triggers", "S"},      {"account_category_opt", "S"},
+    {"account_default", "A1"},
+    {"account_name", "A20"},
+    {"account_number", "A20"},
+    {"account_bank", "A20"},
+    {"account_version", "A4"},
+    {"account_archive", "A1"},
+    {"account_balance", "$"},
+    {"account_next_record", "S"},
+    {"account_last_check", "S"},
+    {"account_last_OLB", "S"},
+    {"account_triggers", "S"},
+    {"account_category_opt", "S"},
 };
 
 constexpr FieldLayout kChecksFields[] = {
-    {"check_account", "A1"}, {"check_number", "S"},   {"check_payee", "A25"},  {"check_date", "D"},
-    {"check_amount", "$"},   {"check_memo", "A30"},   {"check_category", "A1"}, {"check_tax", "S"},
-    {"check_cleared", "S"},  {"check_credit", "S"},   {"check_voided", "S"},
+    {"check_account", "A1"},
+    {"check_number", "S"},
+    {"check_payee", "A25"},
+    {"check_date", "D"},
+    {"check_amount", "$"},
+    {"check_memo", "A30"},
+    {"check_category", "A1"},
+    {"check_tax", "S"},
+    {"check_cleared", "S"},
+    {"check_credit", "S"},
+    {"check_voided", "S"},
 };
 
 constexpr FieldLayout kSplitsFields[] = {
@@ -40,15 +56,30 @@ constexpr FieldLayout kCategoryFields[] = {
 };
 
 constexpr FieldLayout kPayeesFields[] = {
-    {"payee_account", "A1"},      {"payee_name", "A25"},    {"payee_description", "A25"},
-    {"payee_address", "A25"},     {"payee_city", "A25"},    {"payee_state", "A2"},
-    {"payee_zipcode", "A10"},     {"payee_phone", "A13"},   {"payee_balance", "$"},
+    {"payee_account", "A1"},
+    {"payee_name", "A25"},
+    {"payee_description", "A25"},
+    {"payee_address", "A25"},
+    {"payee_city", "A25"},
+    {"payee_state", "A2"},
+    {"payee_zipcode", "A10"},
+    {"payee_phone", "A13"},
+    {"payee_balance", "$"},
 };
 
 constexpr FieldLayout kSortabFields[] = {
-    {"sort_account", "A1"}, {"sort_field", "A30"},   {"sort_number", "S"},    {"sort_payee", "A25"},
-    {"sort_date", "D"},     {"sort_amount", "$"},    {"sort_memo", "A30"},    {"sort_category", "A1"},
-    {"sort_tax", "S"},      {"sort_cleared", "S"},   {"sort_credit", "S"},    {"sort_voided", "S"},
+    {"sort_account", "A1"},
+    {"sort_field", "A30"},
+    {"sort_number", "S"},
+    {"sort_payee", "A25"},
+    {"sort_date", "D"},
+    {"sort_amount", "$"},
+    {"sort_memo", "A30"},
+    {"sort_category", "A1"},
+    {"sort_tax", "S"},
+    {"sort_cleared", "S"},
+    {"sort_credit", "S"},
+    {"sort_voided", "S"},
 };
 
 constexpr char kBlankDateText[9] = "        ";

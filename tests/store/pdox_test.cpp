@@ -210,7 +210,9 @@ std::string SampleText(int i, std::size_t length) {
   return text;
 }
 
-std::int16_t SampleShort(int i) { return static_cast<std::int16_t>(i % 2 != 0 ? -1000 - i : 1000 + i); }
+std::int16_t SampleShort(int i) {
+  return static_cast<std::int16_t>(i % 2 != 0 ? -1000 - i : 1000 + i);
+}
 
 double SampleMoney(int i) { return 1000.25 * (i + 1); }
 
@@ -221,7 +223,7 @@ struct SampleDate {
 
 SampleDate SampleDateOf(int i) {
   SampleDate date{1 + i % 12, 1 + (i * 3) % 28, 1940 + i, ""};
-  char text[16];
+  char text[40];
   std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month, date.day, date.year - 1900);
   date.text = text;
   return date;
@@ -272,11 +274,11 @@ void ExpectInBuffer(TABLEHANDLE table, RECORDHANDLE record, const FieldVar& fiel
                           EXPECT_EQ(std::string(text), SampleText(i, v.var.size() - 1));
                         },
                         [&](const Date&) {
-                          const SampleDate date = SampleDateOf(i);
+                          const SampleDate d = SampleDateOf(i);
                           PXDATE stored = 0;
                           PXDATE expected = 0;
                           EXPECT_EQ(PXGetDate(record, handle, &stored), PXSUCCESS);
-                          ASSERT_EQ(PXDateEncode(date.month, date.day, date.year, &expected), PXSUCCESS);
+                          ASSERT_EQ(PXDateEncode(d.month, d.day, d.year, &expected), PXSUCCESS);
                           EXPECT_EQ(stored, expected);
                         },
                         [&](const Short&) {
