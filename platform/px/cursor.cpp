@@ -284,19 +284,16 @@ Status Cursor::remove() {
   return Status::Ok;
 }
 
-Status Cursor::searchKey(const RecordBuffer& buffer, int keyFields, int mode) {
-  if (Status st = checkBuffer(buffer); st != Status::Ok) return st;
-  if (!table_->keyed()) return Status::NotKeyed;
-  if (keyFields < 1 || keyFields > table_->schema->keyFields) return Status::BadParameter;
+Status Cursor::search(Sql first, Sql next, int param, const Row& values, int n, int mode) {
   if (mode != 0 && mode != 1) return Status::BadParameter;
   sync();
-  Status st;
   if (mode == 1 && at_ == At::AfterLast) return Status::RecNotFound;
+  Status st;
   if (mode == 1 && at_ == At::Record) {
     const Row key = currentKey();
-    st = fetch(Sql::KeyNext, keyFields, &key, &buffer.values(), keyFields, 1, false);
+    st = fetch(next, param, &key, &values, n, 1, false);
   } else {
-    st = fetch(Sql::KeyFirst, keyFields, nullptr, &buffer.values(), keyFields, 1, false);
+    st = fetch(first, param, nullptr, &values, n, 1, false);
   }
   if (st != Status::Ok) return st;
   idx_ = 0;
@@ -306,26 +303,18 @@ Status Cursor::searchKey(const RecordBuffer& buffer, int keyFields, int mode) {
   return Status::Ok;
 }
 
+Status Cursor::searchKey(const RecordBuffer& buffer, int keyFields, int mode) {
+  if (Status st = checkBuffer(buffer); st != Status::Ok) return st;
+  if (!table_->keyed()) return Status::NotKeyed;
+  if (keyFields < 1 || keyFields > table_->schema->keyFields) return Status::BadParameter;
+  return search(Sql::KeyFirst, Sql::KeyNext, keyFields, buffer.values(), keyFields, mode);
+}
+
 Status Cursor::searchField(const RecordBuffer& buffer, int field, int mode) {
   if (Status st = checkBuffer(buffer); st != Status::Ok) return st;
   if (field < 1 || field > static_cast<int>(table_->schema->fields.size())) return Status::BadFieldHandle;
-  if (mode != 0 && mode != 1) return Status::BadParameter;
-  sync();
-  Row value(1, buffer.values()[static_cast<size_t>(field - 1)]);
-  Status st;
-  if (mode == 1 && at_ == At::AfterLast) return Status::RecNotFound;
-  if (mode == 1 && at_ == At::Record) {
-    const Row key = currentKey();
-    st = fetch(Sql::FieldNext, field, &key, &value, 1, 1, false);
-  } else {
-    st = fetch(Sql::FieldFirst, field, nullptr, &value, 1, 1, false);
-  }
-  if (st != Status::Ok) return st;
-  idx_ = 0;
-  blockHasFirst_ = false;
-  blockHasLast_ = false;
-  fetchSize_ = kFirstFetch;
-  return Status::Ok;
+  const Row value(1, buffer.values()[static_cast<size_t>(field - 1)]);
+  return search(Sql::FieldFirst, Sql::FieldNext, field, value, 1, mode);
 }
 
 Status Cursor::count(std::int32_t* records) {

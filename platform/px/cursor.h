@@ -78,6 +78,7 @@ class Cursor {
   // unless reverse, in which case the rows are stored in key order.
   Status fetch(Sql kind, int param, const Row* key, const Row* values, int nValues, int limit, bool reverse);
   void placeSingle(const Row& row);
+  Status search(Sql first, Sql next, int param, const Row& values, int n, int mode);
   Status write(Sql kind, const RecordBuffer& buffer);
   Status checkBuffer(const RecordBuffer& buffer) const;
 
