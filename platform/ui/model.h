@@ -1,0 +1,183 @@
+// The model behind the window-system layer, as backends see it: every
+// window with its controls, menus and drawn surface, the focus and the
+// active window; and the entry points through which a backend turns what
+// the user does into the messages the application handles. The model holds
+// the truth: a backend shows it and never keeps state of its own that the
+// application could read.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+namespace ui {
+
+struct FontSpec {
+  std::string face;  // "" for the default font
+  int height = 0;    // character height in pixels; 0 for the default
+  int weight = 400;
+  bool italic = false;
+};
+
+// One drawing call on a window's surface, in client coordinates.
+struct DrawOp {
+  enum class Kind : std::uint8_t { Fill, Frame, Line, Text };
+  Kind kind = Kind::Fill;
+  RECT rect;               // Fill, Frame: the rectangle; Line: from (left, top) to (right, bottom); Text: its box
+  COLORREF color = 0;      // fill, frame or line colour; text colour
+  COLORREF background = 0; // behind a text when opaque
+  bool opaque = false;
+  std::string text;        // as passed; tabs stay tabs
+  std::vector<int> tabs;   // tab stops, from rect.left
+  FontSpec font;
+};
+
+struct Control {
+  HWND hwnd = 0;
+  HWND dialog = 0;
+  ControlKind kind = ControlKind::Static;
+  int id = -1;
+  RECT rect;  // pixels, in the dialog's client area
+  unsigned style = 0;
+  std::string text;  // edit text, caption, or a combo box's edit field
+  bool enabled = true;
+  bool visible = true;
+  int checked = 0;
+  int limit = 0;  // most characters a user may type; 0 for no limit
+  std::vector<std::string> items;
+  int selection = -1;
+  COLORREF textColor = 0;         // as the dialog's WM_CTLCOLOR set it
+  COLORREF backgroundColor = 0;
+  bool colored = false;           // the dialog set colours for it
+  bool droppedDown = false;       // a combo box whose list is to be shown open
+};
+
+struct MenuItem {
+  std::string text;
+  int id = 0;
+  unsigned flags = MF_STRING;  // MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MF_POPUP, MF_RIGHTJUSTIFY
+  HMENU popup = 0;
+};
+
+struct Menu {
+  HMENU handle = 0;
+  std::vector<MenuItem> items;
+};
+
+struct ScrollBar {
+  int min = 0;
+  int max = 0;
+  int pos = 0;
+};
+
+struct Window {
+  enum class Kind : std::uint8_t { Main, Dialog };
+  HWND hwnd = 0;
+  Kind kind = Kind::Main;
+  HWND owner = 0;
+  std::string caption;
+  std::string templateName;  // dialogs
+  std::string icon;          // main window: the class's icon
+  RECT rect;                 // outer frame, screen coordinates
+  SIZE client;               // client area size in pixels
+  bool visible = false;
+  bool enabled = true;
+  bool minimized = false;
+  bool modal = false;
+  bool hasVScroll = false;
+  HMENU menu = 0;
+  HMENU systemMenu = 0;
+  std::vector<HWND> controls;  // dialogs, in template order
+  int defaultId = IDOK;        // the button Enter presses
+  ScrollBar vscroll;
+  std::vector<DrawOp> surface;  // what is drawn on the client area and not drawn over since
+};
+
+// The backend: shows the model and waits for the user.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Returns when at least one message has been queued (or the program must
+  // end, after a quit message has been posted).
+  virtual void waitForInput() = 0;
+
+  // Something of the window changed: created, shown, caption, controls,
+  // menu, scroll bar, size. The backend brings its view up to date.
+  virtual void windowChanged(HWND window) = 0;
+  virtual void windowDestroyed(HWND window) = 0;
+  // The window's surface got new drawing in rect.
+  virtual void surfaceChanged(HWND window, const RECT& rect) = 0;
+  virtual void focusChanged(HWND window) = 0;
+
+  virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags) = 0;
+  virtual void cursorChanged(bool wait) = 0;
+  virtual void beep() = 0;
+  virtual void help(const std::string& file, unsigned command, const std::string& key) = 0;
+  virtual void clipboard(const std::string& text) = 0;
+
+  virtual TEXTMETRIC fontMetrics(const FontSpec& font) = 0;
+  virtual int textWidth(const FontSpec& font, std::string_view text) = 0;
+  virtual SIZE screenSize() = 0;
+  virtual int menuBarHeight() = 0;
+  // Pixels per dialog unit come from the default font: its average
+  // character width and height.
+  virtual std::tm localTime() = 0;
+};
+
+// The backend in use; nothing is shown and waitForInput ends the program
+// when none is set.
+void SetBackend(Backend* backend);
+Backend* CurrentBackend();
+
+struct Icon {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+};
+
+// Reading the model.
+const Icon* FindIcon(std::string_view name);
+const Window* FindWindow(HWND window);
+const Control* FindControl(HWND control);
+const Control* FindControl(HWND dialog, int id);
+const Menu* FindMenu(HMENU menu);
+std::vector<HWND> TopLevelWindows();  // in creation order
+HWND MainWindow();                    // the first window made by CreateWindow
+bool QueueEmpty();
+// The main window's client area origin, and a dialog unit in pixels.
+SIZE DialogBaseUnits();
+HCURSOR CurrentCursor();
+
+// What the user does, turned into messages. Each only queues (or, where
+// the application must answer before the user sees the result, sends).
+void UserCommand(HWND window, int id);           // a menu item of the window's menu bar
+void UserSysCommand(HWND window, WPARAM command); // a system menu item, or SC_*
+void UserKey(WPARAM key);                         // to the focus window (or the active one)
+void UserClose(HWND window);                      // the frame's close box
+void UserActivate(HWND window);                   // the user brought it to the front
+void UserFocus(HWND control);                     // the user moved the focus
+// Replaces the text as typed: the limit applies, then EN_CHANGE or
+// CBN_EDITCHANGE is posted.
+void UserType(HWND control, std::string_view text);
+void UserClick(HWND control);                     // BN_CLICKED; the tick is the procedure's
+// Opening a combo box's list: CBN_DROPDOWN reaches the procedure first, so
+// that it fills the list; then the control is marked droppedDown for the
+// backend to show the list open. UserCloseUp marks it closed again.
+void UserDropDown(HWND control);
+void UserCloseUp(HWND control);
+// Selects entry index: a combo box's edit field takes its text, then
+// CBN_SELCHANGE or LBN_SELCHANGE is posted.
+void UserChoose(HWND control, int index);
+void UserResize(HWND window, int clientWidth, int clientHeight);  // WM_SIZE and a repaint
+void UserScroll(HWND window, WPARAM code, int pos);               // WM_VSCROLL
+
+// Drops every window, menu, queued message and resource: a fresh start.
+void ResetModel();
+
+}  // namespace ui
