@@ -3,6 +3,7 @@
 #include "store/pxengine.h"
 
 #include <cctype>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +25,27 @@ struct Defaults {
   std::int16_t shareLocal = 1;
 };
 
-struct TableSlot {
-  std::unique_ptr<px::Cursor> cursor;
-};
-
 struct BufferSlot {
   std::unique_ptr<px::RecordBuffer> buffer;
   TABLEHANDLE owner = 0;
+};
+
+// Handles are given out in rising order and not reused until the numbers
+// run out, so a handle kept after its table was closed cannot reach a table
+// opened since.
+template <typename Slot>
+struct Handles {
+  std::map<std::int16_t, Slot> open;
+  std::int16_t last = 0;
+
+  std::int16_t next() const {
+    int candidate = last;
+    for (int tries = 0; tries < 32767; ++tries) {
+      candidate = candidate % 32767 + 1;
+      if (!open.contains(static_cast<std::int16_t>(candidate))) return static_cast<std::int16_t>(candidate);
+    }
+    return 0;
+  }
 };
 
 px::Engine& engine() {
@@ -38,29 +53,28 @@ px::Engine& engine() {
   return e;
 }
 
-std::vector<TableSlot>& tables() {
-  static std::vector<TableSlot> slots;
-  return slots;
+Handles<std::unique_ptr<px::Cursor>>& tables() {
+  static Handles<std::unique_ptr<px::Cursor>> handles;
+  return handles;
 }
 
-std::vector<BufferSlot>& buffers() {
-  static std::vector<BufferSlot> slots;
-  return slots;
+Handles<BufferSlot>& buffers() {
+  static Handles<BufferSlot> handles;
+  return handles;
 }
 
 PXCODE rc(px::Status st) { return px::code(st); }
 
 px::Cursor* cursorOf(TABLEHANDLE handle) {
-  auto& slots = tables();
-  if (handle < 1 || static_cast<size_t>(handle) > slots.size()) return nullptr;
-  return slots[static_cast<size_t>(handle - 1)].cursor.get();
+  auto& open = tables().open;
+  auto it = open.find(handle);
+  return it == open.end() ? nullptr : it->second.get();
 }
 
 BufferSlot* bufferSlot(RECORDHANDLE handle) {
-  auto& slots = buffers();
-  if (handle < 1 || static_cast<size_t>(handle) > slots.size()) return nullptr;
-  BufferSlot& slot = slots[static_cast<size_t>(handle - 1)];
-  return slot.buffer ? &slot : nullptr;
+  auto& open = buffers().open;
+  auto it = open.find(handle);
+  return it == open.end() ? nullptr : &it->second;
 }
 
 px::RecordBuffer* bufferOf(RECORDHANDLE handle) {
@@ -69,9 +83,7 @@ px::RecordBuffer* bufferOf(RECORDHANDLE handle) {
 }
 
 void closeBuffersOf(TABLEHANDLE table) {
-  for (BufferSlot& slot : buffers()) {
-    if (slot.buffer && slot.owner == table) slot = BufferSlot{};
-  }
+  std::erase_if(buffers().open, [table](const auto& entry) { return entry.second.owner == table; });
 }
 
 // A profile value: absent gives the built-in one; present, it must be a whole
@@ -121,8 +133,8 @@ PXCODE PXWinInit(const char* clientName, std::int16_t shareMode) {
 
 PXCODE PXExit() {
   if (!engine().running()) return rc(px::Status::NotInitialized);
-  buffers().clear();
-  tables().clear();
+  buffers().open.clear();
+  tables().open.clear();
   return rc(engine().exit());
 }
 
@@ -210,22 +222,21 @@ PXCODE PXTblAdd(const char* source, const char* target) {
 
 PXCODE PXTblOpen(const char* name, TABLEHANDLE* table, std::int16_t indexId, std::int16_t saveEveryChange) {
   if (name == nullptr || table == nullptr || indexId != 0) return rc(px::Status::BadParameter);
-  auto& slots = tables();
-  size_t free = 0;
-  while (free < slots.size() && slots[free].cursor) ++free;
-  if (free >= 32767) return rc(px::Status::TooManyTables);
+  auto& handles = tables();
+  const TABLEHANDLE handle = handles.next();
+  if (handle == 0) return rc(px::Status::TooManyTables);
   std::unique_ptr<px::Cursor> cursor;
   if (px::Status st = engine().open(name, saveEveryChange != 0, &cursor); st != px::Status::Ok) return rc(st);
-  if (free == slots.size()) slots.emplace_back();
-  slots[free].cursor = std::move(cursor);
-  *table = static_cast<TABLEHANDLE>(free + 1);
+  handles.open[handle] = std::move(cursor);
+  handles.last = handle;
+  *table = handle;
   return PXSUCCESS;
 }
 
 PXCODE PXTblClose(TABLEHANDLE table) {
   if (cursorOf(table) == nullptr) return rc(px::Status::BadTableHandle);
   closeBuffersOf(table);
-  tables()[static_cast<size_t>(table - 1)].cursor.reset();
+  tables().open.erase(table);
   engine().closed();
   return PXSUCCESS;
 }
@@ -241,21 +252,17 @@ PXCODE PXRecBufOpen(TABLEHANDLE table, RECORDHANDLE* record) {
   px::Cursor* cursor = cursorOf(table);
   if (cursor == nullptr) return rc(px::Status::BadTableHandle);
   if (record == nullptr) return rc(px::Status::BadParameter);
-  auto& slots = buffers();
-  size_t free = 0;
-  while (free < slots.size() && slots[free].buffer) ++free;
-  if (free >= 32767) return rc(px::Status::BadParameter);
-  if (free == slots.size()) slots.emplace_back();
-  slots[free].buffer = std::make_unique<px::RecordBuffer>(cursor->schema());
-  slots[free].owner = table;
-  *record = static_cast<RECORDHANDLE>(free + 1);
+  auto& handles = buffers();
+  const RECORDHANDLE handle = handles.next();
+  if (handle == 0) return rc(px::Status::BadParameter);
+  handles.open[handle] = BufferSlot{std::make_unique<px::RecordBuffer>(cursor->schema()), table};
+  handles.last = handle;
+  *record = handle;
   return PXSUCCESS;
 }
 
 PXCODE PXRecBufClose(RECORDHANDLE record) {
-  BufferSlot* slot = bufferSlot(record);
-  if (slot == nullptr) return rc(px::Status::BadRecordHandle);
-  *slot = BufferSlot{};
+  if (buffers().open.erase(record) == 0) return rc(px::Status::BadRecordHandle);
   return PXSUCCESS;
 }
 

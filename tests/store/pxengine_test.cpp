@@ -131,6 +131,11 @@ TEST_F(PxEngine, HandlesStayValidUntilClosedAndNotAfter) {
   EXPECT_EQ(PXPutShort(r, 2, 1), PXERR_INVRECHANDLE);
   EXPECT_EQ(PXRecFirst(t), PXERR_INVTABLEHANDLE);
   EXPECT_EQ(PXTblClose(t), PXERR_INVTABLEHANDLE);
+  // A closed handle stays dead: the next table opened gets a new one.
+  TABLEHANDLE again = 0;
+  ASSERT_EQ(PXTblOpen("Splits", &again, 0, 1), PXSUCCESS);
+  EXPECT_NE(again, t);
+  EXPECT_EQ(PXTblClose(t), PXERR_INVTABLEHANDLE);
   for (TABLEHANDLE bad : std::initializer_list<TABLEHANDLE>{0, -1, 999}) {
     EXPECT_EQ(PXRecNext(bad), PXERR_INVTABLEHANDLE);
     EXPECT_EQ(PXRecGet(bad, r), PXERR_INVTABLEHANDLE);
