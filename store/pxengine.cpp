@@ -435,4 +435,9 @@ PXCODE PXUnitCommit() { return rc(engine().commitUnit()); }
 
 PXCODE PXUnitRollback() { return rc(engine().rollbackUnit()); }
 
+PXCODE PXBackup(const char* fileName) {
+  if (fileName == nullptr) return rc(px::Status::BadParameter);
+  return rc(engine().backup(fileName));
+}
+
 const char* PXErrMsg(PXCODE code) { return px::message(code); }

@@ -142,4 +142,8 @@ PXCODE PXUnitBegin();
 PXCODE PXUnitCommit();
 PXCODE PXUnitRollback();
 
+// A copy of the working folder's database in a new file of that folder
+// (a plain file name); PXERR_TABLEEXISTS when the file is there already.
+PXCODE PXBackup(const char* fileName);
+
 const char* PXErrMsg(PXCODE code);

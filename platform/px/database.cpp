@@ -660,6 +660,30 @@ Status Database::addFrom(Database& source, std::string_view from, std::string_vi
   return st;
 }
 
+Status Database::backupTo(const std::filesystem::path& file) {
+  if (inUnit_) return Status::BadParameter;
+  // Made empty and private first: SQLite fills an empty file, and never
+  // one that holds anything.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? Status::TableExists : Status::DiskError;
+  ::close(fd);
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string name = file.string();
+    sqlite3_bind_text(stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(stmt);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    const Status st = mapSqliteError(sqlite3_extended_errcode(db_));
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return st;
+  }
+  return Status::Ok;
+}
+
 // ---------------------------------------------------------------------------
 
 Status Database::beginUnit() {

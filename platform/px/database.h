@@ -120,6 +120,9 @@ class Database {
   // Appends the source's records whose keys are not in the target yet.
   Status addFrom(Database& source, std::string_view from, std::string_view to, int* added, int* skipped);
 
+  // A consistent copy of the whole database into a new file.
+  Status backupTo(const std::filesystem::path& file);
+
   // Units of work, driven by the engine.
   Status beginUnit();
   Status commitUnit();

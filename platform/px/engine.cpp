@@ -232,6 +232,15 @@ Status Engine::open(std::string_view text, bool saveEveryChange, std::unique_ptr
 
 void Engine::closed() { releaseIdle(); }
 
+Status Engine::backup(std::string_view fileName) {
+  if (!running()) return Status::NotInitialized;
+  if (fileName.empty() || fileName.size() > 128 || fileName.front() == '.') return Status::BadParameter;
+  for (char c : fileName) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return Status::BadParameter;
+  }
+  return working_->backupTo(config_.workingFolder / std::string(fileName));
+}
+
 Status Engine::beginUnit() {
   if (!running()) return Status::NotInitialized;
   if (unitDepth_ > 0) {

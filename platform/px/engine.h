@@ -61,6 +61,10 @@ class Engine {
   // To be called when a cursor has been destroyed: lets an idle drive go.
   void closed();
 
+  // Copies the working folder's database to a new file there; the name is a
+  // plain file name. TableExists when that file is there already.
+  Status backup(std::string_view fileName);
+
   Status beginUnit();
   Status commitUnit();
   Status rollbackUnit();

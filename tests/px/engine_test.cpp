@@ -653,6 +653,30 @@ TEST_F(EngineTest, AFileThatIsNotOursOrDamagedIsRefusedAndLeftAlone) {
   }
 }
 
+TEST_F(EngineTest, ABackupIsACompleteCopyInANewPrivateFile) {
+  makeItems("T", numbered("0", 1, 25));
+  ASSERT_EQ(engine.backup("vantory-1992-12-01.db"), Status::Ok);
+  EXPECT_EQ(engine.backup("vantory-1992-12-01.db"), Status::TableExists) << "never over an older backup";
+  for (const char* bad : {"", "../x.db", "a/b.db", ".hidden", "x y.db"}) {
+    EXPECT_EQ(engine.backup(bad), Status::BadParameter) << bad;
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "vantory-1992-12-01.db").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // The copy opens as a register of its own.
+  engine.exit();
+  std::filesystem::create_directory(dir / "copy");
+  std::filesystem::copy_file(dir / "vantory-1992-12-01.db", dir / "copy" / "vantory.db");
+  Engine copy;
+  px::EngineConfig config;
+  config.workingFolder = dir / "copy";
+  ASSERT_EQ(copy.init(std::move(config)), Status::Ok);
+  std::unique_ptr<Cursor> c;
+  ASSERT_EQ(copy.open("T", true, &c), Status::Ok);
+  EXPECT_EQ(walk(*c).size(), 25u);
+}
+
 TEST_F(EngineTest, TheOpenTableLimitCountsTablesNotCursors) {
   engine.exit();
   Engine small;
