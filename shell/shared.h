@@ -1,0 +1,52 @@
+// What every module of the program shares: the main window and its
+// resources, the working account's balance and counters, the options, the
+// transaction windows' open flags and handles, and the window list.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ui/ui.h"
+#include "store/pdox.h"
+#include "store/pxengine.h"
+
+extern char sDate[9];
+extern ui::HCURSOR hourglass;
+extern ui::HCURSOR arrow;
+extern ui::HINSTANCE hInst;
+extern ui::HWND hWnd;
+extern ui::HMENU hMenu;
+extern ui::HACCEL hAcc;
+extern ui::HFONT displayFont;
+extern ui::MSG msg;
+
+extern double Balance;
+extern std::int16_t NextRecord;
+extern std::int16_t LastCheck;
+extern std::int16_t LastOLB;
+extern std::int16_t optionalCat;
+extern std::int16_t autoPayeeAdd;
+
+// Transaction windows: open flag and handle per kind.
+extern std::int16_t AccountOpen, CategoryOpen, PayeeOpen, DepositOpen, WdrawalOpen, CorrectOpen, VoidOpen,
+    ClearOpen, BalanceOpen;
+extern ui::HWND hAccountWnd, hCategoryWnd, hPayeeWnd, hDepositWnd, hWdrawalWnd, hCorrectWnd, hVoidWnd, hClearWnd,
+    hBalanceWnd;
+
+// Entry 0 is the main window; 1 to openWindows the open transaction
+// windows, the most recently activated on top.
+inline constexpr int kWindowListSize = 15;
+extern ui::HWND windowList[kWindowListSize];
+extern int openWindows;
+
+inline constexpr const char* kHelpFile = "talvern.hlp";
+inline constexpr int kMessageLine = 999;
+
+bool AnyTransactionOpen();
+void DisplayBalance();
+
+// The conventions every transaction window follows: registering itself in
+// the window list with its help menu on initialisation, moving to the top
+// of the list on activation, and leaving it on Exit.
+void TransactionInit(ui::HWND window);
+void TransactionActivate(ui::HWND window, ui::WPARAM wParam);
+void TransactionExit(ui::HWND window, std::int16_t* openFlag, ui::HWND* handle);

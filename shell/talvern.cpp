@@ -1,0 +1,555 @@
+// The main module: start-up (WINMAIN, MainInit), the balance line
+// (DisplayBalance), the main window's procedure with its command dispatch,
+// the about box, the conventions shared by the transaction windows, and
+// shutdown. Start-up opens the five permanent tables, making them when the
+// account table or the default account is missing, and runs the one message
+// loop that serves the main window and every transaction window.
+#include "shell/talvern.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "masters/category.h"
+#include "platform/ui/profile.h"
+#include "shell/shared.h"
+#include "store/globals.h"
+
+using namespace ui;
+
+char sDate[9];
+HCURSOR hourglass;
+HCURSOR arrow;
+HINSTANCE hInst;
+HWND hWnd;
+HMENU hMenu;
+HACCEL hAcc;
+HFONT displayFont;
+MSG msg;
+
+double Balance;
+std::int16_t NextRecord;
+std::int16_t LastCheck;
+std::int16_t LastOLB;
+std::int16_t optionalCat;
+std::int16_t autoPayeeAdd;
+
+std::int16_t AccountOpen, CategoryOpen, PayeeOpen, DepositOpen, WdrawalOpen, CorrectOpen, VoidOpen, ClearOpen,
+    BalanceOpen;
+HWND hAccountWnd, hCategoryWnd, hPayeeWnd, hDepositWnd, hWdrawalWnd, hCorrectWnd, hVoidWnd, hClearWnd, hBalanceWnd;
+
+HWND windowList[kWindowListSize];
+int openWindows;
+
+namespace {
+
+constexpr const char* kShutDownFirst = "You must shut down all transactions first";
+
+LRESULT MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// One kind of transaction window: its menu command, flag, handle, template
+// and procedure. Kinds whose windows are not built yet have no procedure.
+struct TransactionKind {
+  int command;
+  std::int16_t* open;
+  HWND* handle;
+  const char* dialogTemplate;
+  DLGPROC procedure;
+};
+
+const TransactionKind kTransactionKinds[] = {
+    {217, &AccountOpen, &hAccountWnd, "AccountDlg", nullptr},
+    {220, &CategoryOpen, &hCategoryWnd, "CategoryUpdDlg", CATEGORYWNDPROC},
+    {225, &PayeeOpen, &hPayeeWnd, "PayeeDlg", nullptr},
+    {230, &DepositOpen, &hDepositWnd, "Deposit", nullptr},
+    {235, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", nullptr},
+    {250, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},
+    {255, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
+    {260, &ClearOpen, &hClearWnd, "ClearDlg", nullptr},
+    {265, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
+};
+
+// The order in which the message loop offers messages to the windows.
+HWND* const kDialogOrder[] = {&hCategoryWnd, &hAccountWnd, &hPayeeWnd, &hDepositWnd, &hWdrawalWnd,
+                              &hClearWnd,    &hBalanceWnd, &hCorrectWnd, &hVoidWnd};
+
+void showError(const char* text) { MessageBox(hWnd, text, "Error", MB_OK | MB_ICONSTOP); }
+
+void setCaption() {
+  const std::string caption = std::string("Vantory - ") + account_name;
+  SetWindowText(hWnd, caption);
+}
+
+bool MainInit(HINSTANCE instance) {
+  (void)instance;
+  WNDCLASS windowClass;
+  windowClass.className = "Vantory";
+  windowClass.lpfnWndProc = MAINWNDPROC;
+  windowClass.icon = "VtyIcon";
+  return RegisterClass(windowClass);
+}
+
+// Values the engine cannot start with: write usable ones and end.
+bool engineValuesUsable() {
+  std::int16_t swap = 0, tables = 0, buffers = 0, locks = 0, files = 0, share = 0;
+  const PXCODE rc = PXGetDefaults(&swap, &tables, &buffers, &locks, &files, &share);
+  if (rc == PXSUCCESS && tables >= 10) return true;
+  static constexpr const char* kValues[][2] = {{"ShareLocal", "YES"}, {"MaxTables", "10"}, {"RecBufs", "15"},
+                                               {"MaxLocks", "32"},    {"MaxFiles", "10"},  {"SwapSize", "32"}};
+  for (const auto& [key, value] : kValues) WriteProfileString("Paradox Engine", key, value);
+  PXSetDefaults(0, 10, 0, 0, 0, 0);
+  return false;
+}
+
+void createAllTables(bool afterMissingDefault) {
+  if (afterMissingDefault) {
+    InitializeAccount();
+    InitializeMaster("Checks");
+    InitializeSplits();
+    InitializePayee();
+    InitializeCategory();
+  } else {
+    InitializeAccount();
+    InitializeMaster("Checks");
+    InitializeCategory();
+    InitializePayee();
+    InitializeSplits();
+  }
+}
+
+void openTable(const char* name, TABLEHANDLE* table, RECORDHANDLE* record) {
+  pxError = PXTblOpen(name, table, 0, 1);
+  pxError = PXRecBufOpen(*table, record);
+}
+
+// Steps 8 to 13 of start-up: the tables and the default account. False when
+// the program must end (the engine has been shut down then).
+bool openTables() {
+  currentAccount = '0';
+  bool created = false;
+  pxError = PXTblOpen("Account", &hAccount, 0, 1);
+  if (pxError == PXERR_TABLENOTFOUND) {
+    // Tables other than Account may hold data: keep a copy first.
+    std::int16_t exists = 0;
+    bool anyTable = false;
+    for (const char* name : {"Checks", "Splits", "Category", "Payees"}) {
+      if (PXTblExist(name, &exists) == PXSUCCESS && exists) anyTable = true;
+    }
+    if (anyTable && !BackupDatabase()) return false;
+    createAllTables(false);
+    created = true;
+  } else {
+    PXRecBufOpen(hAccount, &rAccount);
+  }
+  PXFldHandle(hAccount, "account_default", &fHandle);
+  PXPutAlpha(rAccount, fHandle, "0");
+  pxError = PXSrchFld(hAccount, rAccount, fHandle, SEARCHFIRST);
+  if (pxError == PXERR_RECNOTFOUND) {
+    if (!BackupDatabase()) return false;
+    createAllTables(true);
+    created = true;
+  } else if (pxError != PXSUCCESS) {
+    ParadoxError(pxError);
+    return false;
+  }
+  if (!created) {
+    openTable("Category", &hCategory, &rCategory);
+    openTable("Splits", &hSplit, &rSplit);
+    openTable("Payees", &hPayee, &rPayee);
+    openTable("Checks", &hCheck, &rCheck);
+  }
+  PXRecGet(hAccount, rAccount);
+  GetAccountData(rAccount);
+  return true;
+}
+
+void loadWorkingAccount() {
+  setCaption();
+  Balance = account_balance;
+  NextRecord = account_next_record;
+  LastCheck = account_last_check;
+  LastOLB = account_last_OLB;
+  hMenu = GetMenu(hWnd);
+  CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_UNCHECKED);
+  optionalCat = 0;
+  if (account_category_opt != 0) {
+    CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_CHECKED);
+    optionalCat = 1;
+  }
+  CheckMenuItem(hMenu, 385, MF_BYCOMMAND | MF_UNCHECKED);
+  autoPayeeAdd = 0;
+}
+
+void closeTransactionFlags() {
+  for (const TransactionKind& kind : kTransactionKinds) {
+    *kind.open = 0;
+    *kind.handle = 0;
+  }
+}
+
+void runMessageLoop() {
+  while (GetMessage(&msg)) {
+    if (TranslateAccelerator(hWnd, hAcc, &msg)) continue;
+    bool handled = false;
+    for (HWND* dialog : kDialogOrder) {
+      if (*dialog != 0 && IsDialogMessage(*dialog, &msg)) {
+        handled = true;
+        break;
+      }
+    }
+    if (handled) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+void shutDown() {
+  PXRecBufClose(rAccount);
+  PXTblClose(hAccount);
+  PXRecBufClose(rCategory);
+  PXTblClose(hCategory);
+  PXRecBufClose(rSplit);
+  PXTblClose(hSplit);
+  PXRecBufClose(rPayee);
+  PXTblClose(hPayee);
+  PXRecBufClose(rCheck);
+  PXTblClose(hCheck);
+  PXExit();
+  DeleteObject(displayFont);
+  WinHelp(hWnd, kHelpFile, HELP_QUIT, "");
+  DestroyWindow(hWnd);
+}
+
+// ---------------------------------------------------------------------------
+// Main window commands.
+
+struct InitializeCommand {
+  int command;
+  const char* table;
+  const char* warning;
+  void (*create)();
+};
+
+void createChecks() { InitializeMaster("Checks"); }
+
+const InitializeCommand kInitializeCommands[] = {
+    {203, "Account", "Account table already exists\nAre you sure you want to destroy it?", InitializeAccount},
+    {205, "Checks", "Check table already exists\nAre you sure you want to destroy it?", createChecks},
+    {210, "Payees", "Payee table already exists\nAre you sure you want to destroy it?", InitializePayee},
+    {215, "Category", "Category table already exists\nAre you sure you want to destroy it?", InitializeCategory},
+    {395, "Splits", "Split table already exists\nAre you sure you want to destroy it?", InitializeSplits},
+};
+
+void initializeData(const InitializeCommand& command) {
+  std::int16_t exists = 0;
+  PXTblExist(command.table, &exists);
+  if (exists) {
+    if (MessageBox(hWnd, command.warning, "Warning!!!", MB_OKCANCEL | MB_ICONSTOP) != IDOK) return;
+    if (!BackupDatabase()) return;
+  }
+  command.create();
+  if (command.command == 203) setCaption();
+}
+
+void openTransaction(const TransactionKind& kind) {
+  if (kind.procedure == nullptr) return;  // this window comes later
+  if (*kind.open == 0) *kind.handle = CreateDialog(hInst, kind.dialogTemplate, hWnd, kind.procedure);
+  if (*kind.handle == 0) return;
+  ShowWindow(*kind.handle, SW_SHOW);
+  SetFocus(*kind.handle);
+  *kind.open = 1;
+}
+
+void toggleCategoriesOptional() {
+  const char account[2] = {currentAccount, '\0'};
+  PXFldHandle(hAccount, "account_default", &fHandle);
+  PXPutAlpha(rAccount, fHandle, account);
+  PXSrchFld(hAccount, rAccount, fHandle, SEARCHFIRST);
+  PXRecGet(hAccount, rAccount);
+  GetAccountData(rAccount);
+  hMenu = GetMenu(hWnd);
+  if (account_category_opt == 0) {
+    account_category_opt = 1;
+    optionalCat = 1;
+    CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_CHECKED);
+    MessageBox(hWnd, "Categories are now optional for this account !!!", "Note", MB_OK | MB_ICONINFORMATION);
+  } else {
+    account_category_opt = 0;
+    optionalCat = 0;
+    CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_UNCHECKED);
+  }
+  PutAccountData(rAccount);
+  PXRecUpdate(hAccount, rAccount);
+}
+
+void toggleAutoPayees() {
+  hMenu = GetMenu(hWnd);
+  if (autoPayeeAdd == 0) {
+    autoPayeeAdd = 1;
+    CheckMenuItem(hMenu, 385, MF_BYCOMMAND | MF_CHECKED);
+    MessageBox(hWnd, "Payees will now be added automatically for ALL accounts !!!", "Note",
+               MB_OK | MB_ICONINFORMATION);
+  } else {
+    autoPayeeAdd = 0;
+    CheckMenuItem(hMenu, 385, MF_BYCOMMAND | MF_UNCHECKED);
+  }
+}
+
+// The year-end and working-account dialogs: refused while any transaction
+// window is open. Their dialogs come later.
+void yearEndCommand() {
+  if (AnyTransactionOpen()) showError(kShutDownFirst);
+}
+
+void onCommand(HWND window, int command) {
+  for (const InitializeCommand& init : kInitializeCommands) {
+    if (init.command == command) return initializeData(init);
+  }
+  for (const TransactionKind& kind : kTransactionKinds) {
+    if (kind.command != command) continue;
+    if (command == 265 && (BalanceOpen || ClearOpen)) return;
+    return openTransaction(kind);
+  }
+  switch (command) {
+    case 227:
+    case 200:
+    case 450:
+    case 451:
+      return yearEndCommand();
+    case 229:  // rebuild of payee balances: comes later
+      return;
+    case 245:
+    case 700:
+    case 705:
+    case 710:
+    case 712:
+    case 715:
+    case 720:
+    case 730:  // inquiries: come later, and never while a transaction window is open
+      return;
+    case 384:
+      return toggleCategoriesOptional();
+    case 385:
+      return toggleAutoPayees();
+    case 299:
+      PostMessage(window, WM_CLOSE, 0, 0);
+      return;
+    case 400:
+      WinHelp(window, kHelpFile, HELP_INDEX, "");
+      return;
+    default:
+      return;
+  }
+}
+
+void onSysCommand(HWND window, WPARAM command, LPARAM lParam) {
+  if (command == 100) {
+    DialogBox(hInst, "AboutBox", window, ABOUT);
+    DisplayBalance();
+    return;
+  }
+  if (command == 102) {
+    WinHelp(window, kHelpFile, HELP_KEY, "WHAT'S NEW");
+    return;
+  }
+  const WPARAM system = command & 0xFFF0;
+  if (system == SC_CLOSE && AnyTransactionOpen()) {
+    showError(kShutDownFirst);
+    return;
+  }
+  DefWindowProc(window, WM_SYSCOMMAND, command, lParam);
+  if (system == SC_MAXIMIZE || system == SC_MINIMIZE || system == SC_MOVE || system == SC_SIZE) DisplayBalance();
+}
+
+void onCreate(HWND window) {
+  const HMENU system = GetSystemMenu(window, false);
+  AppendMenu(system, MF_SEPARATOR, 0, "");
+  AppendMenu(system, MF_STRING, 100, "A&bout Vantory...");
+  AppendMenu(system, MF_STRING, 102, "&New Features...");
+  for (HWND& entry : windowList) entry = 0;
+  windowList[0] = window;
+  openWindows = 0;
+}
+
+void onPaint(HWND window) {
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  if (paint.rcPaint.bottom > client.bottom - 25) DisplayBalance();
+  EndPaint(window, &paint);
+}
+
+LRESULT MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onCreate(window);
+      return 0;
+    case WM_PAINT:
+      onPaint(window);
+      return 0;
+    case WM_CLOSE:
+      if (window != hWnd) return 0;
+      if (AnyTransactionOpen()) {
+        showError(kShutDownFirst);
+      } else {
+        PostQuitMessage(0);
+      }
+      return 0;
+    case WM_SYSCOMMAND:
+      onSysCommand(window, wParam, lParam);
+      return 0;
+    case WM_COMMAND:
+      onCommand(window, static_cast<int>(LOWORD(wParam)));
+      DisplayBalance();
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+bool ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  (void)lParam;
+  switch (message) {
+    case WM_INITDIALOG: {
+      char text[20];
+      LoadString(hInst, 400, text, sizeof text);
+      SetDlgItemText(dialog, 846, text);
+      LoadString(hInst, 415, text, sizeof text);
+      SetDlgItemText(dialog, 805, text);
+      return true;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, 1);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool AnyTransactionOpen() {
+  for (const TransactionKind& kind : kTransactionKinds) {
+    if (*kind.open != 0) return true;
+  }
+  return false;
+}
+
+void DisplayBalance() {
+  const HDC dc = GetDC(hWnd);
+  RECT rect;
+  GetClientRect(hWnd, &rect);
+  const HBRUSH background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  FillRect(dc, &rect, background);
+  DeleteObject(background);
+  rect.top = rect.bottom - 25;
+  SetBkColor(dc, RGB(192, 192, 192));
+  FillRect(dc, &rect, GetStockBrush(LTGRAY_BRUSH));
+  char text[128];
+  std::snprintf(text, sizeof text, "  Balance: %9.2lf   Next check: %4d    Next OLB: %4d   Next: %4d", Balance,
+                LastCheck, LastOLB, NextRecord);
+  DrawText(dc, text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const HBRUSH black = GetStockBrush(BLACK_BRUSH);
+  FrameRect(dc, &rect, black);
+  rect.left += 1;
+  rect.top += 1;
+  rect.right -= 1;
+  rect.bottom -= 1;
+  FrameRect(dc, &rect, black);
+  ReleaseDC(hWnd, dc);
+}
+
+void TransactionInit(HWND window) {
+  if (openWindows + 1 < kWindowListSize) windowList[++openWindows] = window;
+  SetDlgItemText(window, kMessageLine, "");
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MoveWindow(window, rect.left, rect.top, rect.right - rect.left,
+             rect.bottom - rect.top + GetSystemMetrics(SM_CYMENU), false);
+  SetMenu(window, LoadMenu(hInst, "SubHelpMenu"));
+}
+
+void TransactionActivate(HWND window, WPARAM wParam) {
+  if (LOWORD(wParam) == WA_INACTIVE || HIWORD(wParam) != 0) return;
+  for (int i = 0; i < openWindows; ++i) {
+    if (windowList[i] != window) continue;
+    for (int j = i; j < openWindows; ++j) windowList[j] = windowList[j + 1];
+    windowList[openWindows] = window;
+    return;
+  }
+}
+
+void TransactionExit(HWND window, std::int16_t* openFlag, HWND* handle) {
+  // A window closed by its frame while another is on top leaves from its own
+  // place, so the list never loses a window that is still open.
+  int index = openWindows;
+  while (index > 0 && windowList[index] != window) --index;
+  if (index > 0) {
+    for (int j = index; j < openWindows; ++j) windowList[j] = windowList[j + 1];
+    windowList[openWindows] = 0;
+    --openWindows;
+  }
+  PostMessage(windowList[openWindows], WM_SETFOCUS, 0, 0);
+  DestroyWindow(window);
+  *openFlag = 0;
+  *handle = 0;
+}
+
+int WINMAIN(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+  (void)commandLine;
+  tzset();
+  const std::tm today = LocalTime();
+  std::strftime(sDate, sizeof sDate, "%m/%d/%y", &today);
+  hourglass = LoadCursor(0, IDC_WAIT);
+  arrow = LoadCursor(0, IDC_ARROW);
+  if (previous == 0 && !MainInit(instance)) return 0;
+
+  hInst = instance;
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  const HMENU menu = LoadMenu(instance, "MainMenu");
+  hWnd = CreateWindow("Vantory", "Vantory Windows Application", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 30, 30,
+                      width - 60, height - 60, 0, menu, instance);
+  if (hWnd == 0) return 0;
+  ShowWindow(hWnd, showCommand);
+  UpdateWindow(hWnd);
+  SetCursor(hourglass);
+
+  if (!engineValuesUsable()) {
+    SetCursor(arrow);
+    MessageBox(hWnd, "New Paradox Engine startup values have been created!\nThe program will end, please restart it",
+               "Notice", MB_OK);
+    DestroyWindow(hWnd);
+    return 0;
+  }
+  if (PXWinInit("Vantory", 2) != PXSUCCESS) {
+    MessageBox(hWnd, "Could not start paradox engine\nMake sure 'DOS Share' is loaded", "Error", MB_OK);
+    DestroyWindow(hWnd);
+    SetCursor(arrow);
+    return 0;
+  }
+  if (!openTables()) {
+    DestroyWindow(hWnd);
+    PXExit();
+    SetCursor(arrow);
+    return 0;
+  }
+  loadWorkingAccount();
+  closeTransactionFlags();
+  hAcc = LoadAccelerators(instance, "MainAcc");
+  displayFont = CreateFont(-12, 0, 400, false, "System");
+  DisplayBalance();
+  SetCursor(arrow);
+
+  runMessageLoop();
+  shutDown();
+  return static_cast<int>(msg.wParam);
+}
