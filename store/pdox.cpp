@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ui/messagebox.h"
+#include "platform/ui/model.h"
 
 namespace {
 
@@ -460,5 +460,5 @@ PXCODE TextToDate(const char* text, PXDATE* date) {
 
 void ParadoxError(PXCODE code) {
   const char* text = PXErrMsg(code);
-  ui::MessageBox(text != nullptr ? text : "", "Paradox Error", ui::MB_OK | ui::MB_ICONSTOP);
+  ui::MessageBox(ui::MainWindow(), text != nullptr ? text : "", "Paradox Error", ui::MB_OK | ui::MB_ICONSTOP);
 }

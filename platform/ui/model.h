@@ -87,6 +87,7 @@ struct Window {
   bool visible = false;
   bool enabled = true;
   bool minimized = false;
+  bool maximized = false;
   bool modal = false;
   bool hasVScroll = false;
   HMENU menu = 0;
@@ -107,7 +108,8 @@ class Backend {
   virtual void waitForInput() = 0;
 
   // Something of the window changed: created, shown, caption, controls,
-  // menu, scroll bar, size. The backend brings its view up to date.
+  // menu, scroll bar, size, enabled. The backend brings its view up to
+  // date. A control's change is reported as its dialog's.
   virtual void windowChanged(HWND window) = 0;
   virtual void windowDestroyed(HWND window) = 0;
   // The window's surface got new drawing in rect.
@@ -150,15 +152,32 @@ const Menu* FindMenu(HMENU menu);
 std::vector<HWND> TopLevelWindows();  // in creation order
 HWND MainWindow();                    // the first window made by CreateWindow
 bool QueueEmpty();
-// The main window's client area origin, and a dialog unit in pixels.
+// The default font's average character width (cx) and height (cy): a dialog
+// unit is a quarter of the one across and an eighth of the other down.
 SIZE DialogBaseUnits();
 HCURSOR CurrentCursor();
 
-// What the user does, turned into messages. Each only queues (or, where
-// the application must answer before the user sees the result, sends).
-void UserCommand(HWND window, int id);           // a menu item of the window's menu bar
-void UserSysCommand(HWND window, WPARAM command); // a system menu item, or SC_*
-void UserKey(WPARAM key);                         // to the focus window (or the active one)
+// The last WinHelp request (command 0 before the first), for tests.
+struct HelpRequest {
+  std::string file;
+  unsigned command = 0;
+  std::string key;
+};
+HelpRequest LastHelpRequest();
+
+// What the user does, turned into messages. Each changes at once only what
+// the user changed (a typed text, a selection, a size) and queues the rest:
+// no application code runs inside them, so a backend may call them from
+// waitForInput. Input the user cannot give is dropped: to a window or
+// control that is hidden or disabled, or to any window but the innermost
+// modal dialog while one runs.
+// A menu item of the window's menu bar (or its popups), unless it or a popup
+// on the way is greyed.
+void UserCommand(HWND window, int id);
+void UserSysCommand(HWND window, WPARAM command); // an item of the system menu, or any SC_*
+// WM_KEYDOWN to the focus window when it is in the active window (a
+// disabled control's dialog instead), else to the active window.
+void UserKey(WPARAM key);
 void UserClose(HWND window);                      // the frame's close box
 void UserActivate(HWND window);                   // the user brought it to the front
 void UserFocus(HWND control);                     // the user moved the focus

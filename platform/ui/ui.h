@@ -90,7 +90,7 @@ inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_INITDIALOG = 0x0110;   // lParam the value given to CreateDialogParam/DialogBoxParam
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;   // wParam a system menu item id or SC_*
-inline constexpr UINT WM_VSCROLL = 0x0115;      // LOWORD(wParam) SB_*, HIWORD(wParam) the thumb position
+inline constexpr UINT WM_VSCROLL = 0x0115;      // LOWORD(wParam) SB_*, HIWORD(wParam) and lParam the thumb position
 inline constexpr UINT WM_CTLCOLOR = 0x0019;     // wParam the control's HDC, lParam the control's HWND; answer an HBRUSH
 inline constexpr UINT WM_USER = 0x0400;
 
@@ -315,7 +315,8 @@ void PostQuitMessage(int exitCode);
 // The next message, waiting for input when there is none; a paint message
 // is made for an invalid window when the queue is empty. False on WM_QUIT.
 bool GetMessage(MSG* msg);
-// The next message if there is one (remove), without waiting.
+// The next message if there is one (remove), without waiting; like
+// GetMessage, a paint message for an invalid window when nothing is queued.
 bool PeekMessage(MSG* msg, bool remove);
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
@@ -412,7 +413,9 @@ inline constexpr int SYSTEM_FONT = 13;
 
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint);  // erases the area to paint when asked to
+// Validates the window and erases the area to paint when asked to; what is
+// invalidated while painting is painted next time.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 bool EndPaint(HWND window, const PAINTSTRUCT* paint);
 bool InvalidateRect(HWND window, const RECT* rect, bool erase);  // nullptr: the whole client area
 bool ValidateRect(HWND window, const RECT* rect);
