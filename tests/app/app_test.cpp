@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "masters/category.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/model.h"
+#include "resources/resources.h"
 #include "shell/shared.h"
+#include "shell/talvern.h"
 #include "store/globals.h"
 #include "tests/support/tempdir.h"
 
@@ -188,6 +191,81 @@ TEST_F(App, TheCategoryTestAcceptsTheWorkingAccountsLettersUnlessOptional) {
     optionalCat = c.optional;
     EXPECT_EQ(EditCategory(c.letter), c.accepted) << c.account << " " << c.letter << " optional " << c.optional;
   }
+}
+
+// Start-up on its own, without a backend: the loop ends at once, so a start
+// runs every step up to the loop and then shuts down.
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::ResetModel();
+    ui::ClearRecordedMessageBoxes();
+    RegisterResources();
+  }
+  void TearDown() override { ui::ResetModel(); }
+
+  static int start() { return WINMAIN(1, 0, "", ui::SW_SHOWNORMAL); }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(StartUp, ADamagedOrForeignRegisterIsReportedAndLeftAsItIs) {
+  const std::string contents = "not a register at all\n" + std::string(4096, 'x');
+  testing_support::writeFile(dir / "vantory.db", contents);
+  EXPECT_EQ(start(), 0);
+  ASSERT_EQ(ui::RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(ui::RecordedMessageBoxes()[0].caption, "Error");
+  EXPECT_EQ(ui::RecordedMessageBoxes()[0].text, "Could not start paradox engine\nMake sure 'DOS Share' is loaded");
+  EXPECT_EQ(testing_support::readFile(dir / "vantory.db"), contents);
+  EXPECT_FALSE(std::filesystem::exists(dir / "vantory.db-wal"));
+}
+
+TEST_F(StartUp, AMissingDefaultAccountRemakesTheTablesAfterABackup) {
+  // A register whose only account is 1, with one item.
+  ASSERT_EQ(PXWinInit("Vantory", 2), PXSUCCESS);
+  InitializeAccount();
+  InitializeMaster("Checks");
+  ASSERT_EQ(PXRecFirst(hAccount), PXSUCCESS);
+  ASSERT_EQ(PXRecGet(hAccount, rAccount), PXSUCCESS);
+  GetAccountData(rAccount);
+  account_default = '1';
+  PutAccountData(rAccount);
+  ASSERT_EQ(PXRecUpdate(hAccount, rAccount), PXSUCCESS);
+  check_account = '1';
+  check_number = 101;
+  std::snprintf(check_payee, sizeof check_payee, "Acme");
+  std::snprintf(check_date, sizeof check_date, "11/30/92");
+  check_amount = 12;
+  PutCheckData(rCheck);
+  ASSERT_EQ(PXRecInsert(hCheck, rCheck), PXSUCCESS);
+  PXExit();
+  ui::ResetModel();
+  RegisterResources();
+
+  EXPECT_EQ(start(), 0);
+  EXPECT_TRUE(ui::RecordedMessageBoxes().empty());
+  const auto backups = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      n += entry.path().filename().string().rfind("vantory-backup-", 0) == 0 ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(backups(), 1);
+
+  // The tables were made anew: account 0 alone, an empty register.
+  ASSERT_EQ(PXWinInit("Vantory", 2), PXSUCCESS);
+  TABLEHANDLE table = 0;
+  std::int32_t n = -1;
+  ASSERT_EQ(PXTblOpen("Account", &table, 0, 1), PXSUCCESS);
+  PXTblNRecs(table, &n);
+  EXPECT_EQ(n, 1);
+  PXTblClose(table);
+  ASSERT_EQ(PXTblOpen("Checks", &table, 0, 1), PXSUCCESS);
+  PXTblNRecs(table, &n);
+  EXPECT_EQ(n, 0);
+  PXTblClose(table);
+  PXExit();
 }
 
 }  // namespace
