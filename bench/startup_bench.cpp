@@ -1,0 +1,157 @@
+// Start-up on registers of 1,000 to 32,000 items: the time from the start of
+// the program to the balance line drawn and the loop waiting for input,
+// headless. The register is made through the program and the engine.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/ui/model.h"
+#include "resources/resources.h"
+#include "shell/talvern.h"
+#include "store/pdox.h"
+#include "store/pxengine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Ends the program the moment it first waits for input, noting when.
+class StopWatch : public ui::Backend {
+ public:
+  Clock::time_point waited;
+  bool balanceDrawn = false;
+
+  void waitForInput() override {
+    if (waited == Clock::time_point{}) waited = Clock::now();
+    ui::PostMessage(ui::MainWindow(), ui::WM_CLOSE, 0, 0);
+  }
+  void windowChanged(ui::HWND) override {}
+  void windowDestroyed(ui::HWND) override {}
+  void surfaceChanged(ui::HWND window, const ui::RECT&) override {
+    const ui::Window* w = ui::FindWindow(window);
+    if (w == nullptr) return;
+    for (const ui::DrawOp& op : w->surface) {
+      if (op.kind == ui::DrawOp::Kind::Text && op.text.rfind("  Balance:", 0) == 0) balanceDrawn = true;
+    }
+  }
+  void focusChanged(ui::HWND) override {}
+  int messageBox(ui::HWND, const std::string& text, const std::string&, unsigned) override {
+    std::fprintf(stderr, "unexpected message box: %s\n", text.c_str());
+    std::abort();
+  }
+  void cursorChanged(bool) override {}
+  void beep() override {}
+  void help(const std::string&, unsigned, const std::string&) override {}
+  void clipboard(const std::string&) override {}
+  ui::TEXTMETRIC fontMetrics(const ui::FontSpec&) override {
+    ui::TEXTMETRIC m;
+    m.tmHeight = 16;
+    m.tmAscent = 13;
+    m.tmDescent = 3;
+    m.tmAveCharWidth = 8;
+    m.tmMaxCharWidth = 8;
+    return m;
+  }
+  int textWidth(const ui::FontSpec&, std::string_view text) override { return 8 * static_cast<int>(text.size()); }
+  ui::SIZE screenSize() override { return {1024, 768}; }
+  int menuBarHeight() override { return 20; }
+  std::tm localTime() override {
+    std::tm t{};
+    t.tm_year = 92;
+    t.tm_mon = 11;
+    t.tm_mday = 1;
+    return t;
+  }
+};
+
+int run(StopWatch& watch) {
+  ui::ResetModel();
+  ui::SetBackend(&watch);
+  RegisterResources();
+  const int code = WINMAIN(1, 0, "", ui::SW_SHOWNORMAL);
+  ui::SetBackend(nullptr);
+  return code;
+}
+
+fs::path& root() {
+  static fs::path folder;
+  return folder;
+}
+
+// A folder holding a register of this many items, made once.
+fs::path registerOf(int items) {
+  const fs::path folder = root() / std::to_string(items);
+  if (fs::exists(folder / "vantory.db")) return folder;
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  StopWatch first;
+  if (run(first) != 0) std::abort();  // the first start makes the tables
+
+  if (PXWinInit("Vantory", 2) != PXSUCCESS) std::abort();
+  TABLEHANDLE table = 0;
+  RECORDHANDLE record = 0;
+  PXTblOpen("Checks", &table, 0, 1);
+  PXRecBufOpen(table, &record);
+  std::mt19937 rng(11);
+  PXUnitBegin();
+  for (int i = 0; i < items; ++i) {
+    check_account = '0';
+    check_number = static_cast<std::int16_t>(100 + i);
+    std::snprintf(check_payee, sizeof check_payee, "Payee %d", static_cast<int>(rng() % 200));
+    std::snprintf(check_date, sizeof check_date, "%02d/%02d/92", static_cast<int>(rng() % 12 + 1),
+                  static_cast<int>(rng() % 28 + 1));
+    check_amount = static_cast<double>(rng() % 100000) / 100.0 + 0.01;
+    std::snprintf(check_memo, sizeof check_memo, "memo %d", i);
+    check_category = 'W';
+    check_tax = check_cleared = check_credit = check_voided = 0;
+    PutCheckData(record);
+    if (PXRecInsert(table, record) != PXSUCCESS) std::abort();
+  }
+  PXUnitCommit();
+  PXExit();
+  return folder;
+}
+
+void BM_StartToBalanceLine(benchmark::State& state) {
+  const fs::path folder = registerOf(static_cast<int>(state.range(0)));
+  fs::current_path(folder);
+  for (auto _ : state) {
+    StopWatch watch;
+    const auto started = Clock::now();
+    if (run(watch) != 0 || !watch.balanceDrawn) std::abort();
+    state.SetIterationTime(std::chrono::duration<double>(watch.waited - started).count());
+  }
+}
+
+BENCHMARK(BM_StartToBalanceLine)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pattern = (fs::temp_directory_path() / "vantory-startup-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  root() = pattern;
+  // A profile of its own: the user's is never read or written.
+  setenv("VANTORY_INI", (root() / "vantory.ini").c_str(), 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::current_path(fs::temp_directory_path());
+  std::error_code ec;
+  fs::remove_all(root(), ec);
+  return 0;
+}
