@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "platform/ui/headless/headless.h"
 #include "platform/ui/model.h"
 #include "resources/resources.h"
 #include "shell/talvern.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Ends the program the moment it first waits for input, noting when.
-class StopWatch : public ui::Backend {
+class StopWatch : public ui::headless::QuietBackend {
  public:
   Clock::time_point waited;
   bool balanceDrawn = false;
@@ -32,8 +33,6 @@ class StopWatch : public ui::Backend {
     if (waited == Clock::time_point{}) waited = Clock::now();
     ui::PostMessage(ui::MainWindow(), ui::WM_CLOSE, 0, 0);
   }
-  void windowChanged(ui::HWND) override {}
-  void windowDestroyed(ui::HWND) override {}
   void surfaceChanged(ui::HWND window, const ui::RECT&) override {
     const ui::Window* w = ui::FindWindow(window);
     if (w == nullptr) return;
@@ -41,33 +40,9 @@ class StopWatch : public ui::Backend {
       if (op.kind == ui::DrawOp::Kind::Text && op.text.rfind("  Balance:", 0) == 0) balanceDrawn = true;
     }
   }
-  void focusChanged(ui::HWND) override {}
   int messageBox(ui::HWND, const std::string& text, const std::string&, unsigned) override {
     std::fprintf(stderr, "unexpected message box: %s\n", text.c_str());
     std::abort();
-  }
-  void cursorChanged(bool) override {}
-  void beep() override {}
-  void help(const std::string&, unsigned, const std::string&) override {}
-  void clipboard(const std::string&) override {}
-  ui::TEXTMETRIC fontMetrics(const ui::FontSpec&) override {
-    ui::TEXTMETRIC m;
-    m.tmHeight = 16;
-    m.tmAscent = 13;
-    m.tmDescent = 3;
-    m.tmAveCharWidth = 8;
-    m.tmMaxCharWidth = 8;
-    return m;
-  }
-  int textWidth(const ui::FontSpec&, std::string_view text) override { return 8 * static_cast<int>(text.size()); }
-  ui::SIZE screenSize() override { return {1024, 768}; }
-  int menuBarHeight() override { return 20; }
-  std::tm localTime() override {
-    std::tm t{};
-    t.tm_year = 92;
-    t.tm_mon = 11;
-    t.tm_mday = 1;
-    return t;
   }
 };
 

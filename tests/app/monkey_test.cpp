@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/headless/headless.h"
 #include "platform/ui/model.h"
 #include "resources/resources.h"
 #include "shell/talvern.h"
@@ -27,7 +28,7 @@ const char* const kTexts[] = {"", " ", "A", "W", "Q", "z", "AB", "Deposit", "012
 const ui::WPARAM kKeys[] = {ui::VK_F1, ui::VK_RETURN, ui::VK_ESCAPE, ui::VK_TAB, ui::VK_PRIOR, ui::VK_NEXT,
                             ui::VK_HOME, ui::VK_END, ui::VK_UP, ui::VK_DOWN};
 
-class Monkey : public ui::Backend {
+class Monkey : public ui::headless::QuietBackend {
  public:
   Monkey(unsigned seed, int steps) : rng_(seed), steps_(steps) {}
 
@@ -45,10 +46,6 @@ class Monkey : public ui::Backend {
     ui::UserClose(ui::MainWindow());
   }
 
-  void windowChanged(ui::HWND) override {}
-  void windowDestroyed(ui::HWND) override {}
-  void surfaceChanged(ui::HWND, const ui::RECT&) override {}
-  void focusChanged(ui::HWND) override {}
   int messageBox(ui::HWND, const std::string&, const std::string&, unsigned flags) override {
     switch (flags & 0x0F) {
       case ui::MB_OKCANCEL: return pick(2) ? ui::IDOK : ui::IDCANCEL;
@@ -56,29 +53,6 @@ class Monkey : public ui::Backend {
       case ui::MB_YESNOCANCEL: return pick(2) ? ui::IDYES : (pick(2) ? ui::IDNO : ui::IDCANCEL);
       default: return ui::IDOK;
     }
-  }
-  void cursorChanged(bool) override {}
-  void beep() override {}
-  void help(const std::string&, unsigned, const std::string&) override {}
-  void clipboard(const std::string&) override {}
-  ui::TEXTMETRIC fontMetrics(const ui::FontSpec&) override {
-    ui::TEXTMETRIC m;
-    m.tmHeight = 16;
-    m.tmAscent = 13;
-    m.tmDescent = 3;
-    m.tmAveCharWidth = 8;
-    m.tmMaxCharWidth = 8;
-    return m;
-  }
-  int textWidth(const ui::FontSpec&, std::string_view text) override { return 8 * static_cast<int>(text.size()); }
-  ui::SIZE screenSize() override { return {1024, 768}; }
-  int menuBarHeight() override { return 20; }
-  std::tm localTime() override {
-    std::tm t{};
-    t.tm_year = 92;
-    t.tm_mon = 11;
-    t.tm_mday = 1;
-    return t;
   }
 
  private:

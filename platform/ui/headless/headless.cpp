@@ -108,11 +108,6 @@ void HeadlessBackend::keepMainClientSize() {
   UserResize(main->hwnd, kMainClientWidth, kMainClientHeight);
 }
 
-void HeadlessBackend::windowChanged(HWND) {}
-void HeadlessBackend::windowDestroyed(HWND) {}
-void HeadlessBackend::surfaceChanged(HWND, const RECT&) {}
-void HeadlessBackend::focusChanged(HWND) {}
-
 int HeadlessBackend::messageBox(HWND, const std::string& text, const std::string& caption, unsigned flags) {
   ShownBox box{caption, text, flags, DefaultButton(flags)};
   if (!record_.answers.empty()) {
@@ -135,15 +130,17 @@ void HeadlessBackend::help(const std::string& file, unsigned command, const std:
 
 void HeadlessBackend::clipboard(const std::string& text) { record_.clipboard = text; }
 
-TEXTMETRIC HeadlessBackend::fontMetrics(const FontSpec&) { return metricsOf(kCharWidth, kCharHeight); }
+TEXTMETRIC QuietBackend::fontMetrics(const FontSpec&) { return metricsOf(kCharWidth, kCharHeight); }
 
-int HeadlessBackend::textWidth(const FontSpec&, std::string_view text) {
+int QuietBackend::textWidth(const FontSpec&, std::string_view text) {
   return kCharWidth * static_cast<int>(text.size());
 }
 
-SIZE HeadlessBackend::screenSize() { return {kScreenWidth, kScreenHeight}; }
+SIZE QuietBackend::screenSize() { return {kScreenWidth, kScreenHeight}; }
 
-int HeadlessBackend::menuBarHeight() { return kMenuBarHeight; }
+int QuietBackend::menuBarHeight() { return kMenuBarHeight; }
+
+std::tm QuietBackend::localTime() { return MakeLocalTime(12, 1, 92); }
 
 std::tm HeadlessBackend::localTime() { return today_; }
 

@@ -30,6 +30,27 @@ inline constexpr int kPageHeight = 3300;
 inline constexpr int kPrinterCharWidth = 25;
 inline constexpr int kPrinterCharHeight = 50;
 
+// A backend that shows nothing and measures as every headless run does;
+// what waiting for input and message boxes mean is left to the subclass.
+class QuietBackend : public Backend {
+ public:
+  void windowChanged(HWND) override {}
+  void windowDestroyed(HWND) override {}
+  void surfaceChanged(HWND, const RECT&) override {}
+  void focusChanged(HWND) override {}
+  void cursorChanged(bool) override {}
+  void beep() override {}
+  void help(const std::string&, unsigned, const std::string&) override {}
+  void clipboard(const std::string&) override {}
+
+  TEXTMETRIC fontMetrics(const FontSpec& font) override;
+  int textWidth(const FontSpec& font, std::string_view text) override;
+  SIZE screenSize() override;
+  int menuBarHeight() override;
+  // 1 December 1992, midnight, unless a subclass keeps another day.
+  std::tm localTime() override;
+};
+
 struct ShownBox {
   std::string caption;
   std::string text;
@@ -103,26 +124,17 @@ std::string ButtonList(unsigned flags);
 // The scenario's clock: midnight of the given day.
 std::tm MakeLocalTime(int month, int day, int year);
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public QuietBackend {
  public:
   HeadlessBackend(Script& script, Record& record, std::tm today);
 
   void waitForInput() override;
-  void windowChanged(HWND window) override;
-  void windowDestroyed(HWND window) override;
-  void surfaceChanged(HWND window, const RECT& rect) override;
-  void focusChanged(HWND window) override;
-
   int messageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags) override;
   void cursorChanged(bool wait) override;
   void beep() override;
   void help(const std::string& file, unsigned command, const std::string& key) override;
   void clipboard(const std::string& text) override;
 
-  TEXTMETRIC fontMetrics(const FontSpec& font) override;
-  int textWidth(const FontSpec& font, std::string_view text) override;
-  SIZE screenSize() override;
-  int menuBarHeight() override;
   std::tm localTime() override;
 
   // Print jobs. HOOK: the layer has no printing yet; when it gets print
