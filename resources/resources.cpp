@@ -1,7 +1,5 @@
-// The program's resources as data: menus, accelerator tables, strings, the
-// icon and the dialog templates. Dialog positions are in dialog units (a
-// quarter of a character across, an eighth of a character down); labels sit
-// left of their fields, in the order the windows list them.
+// The program's resources as data: menus, accelerator tables, strings and
+// the icon; the dialog templates are in dialogs.cpp.
 #include "resources/resources.h"
 
 #include <cmath>
@@ -9,26 +7,16 @@
 #include <vector>
 
 #include "platform/ui/ui.h"
+#include "resources/dialogs.h"
 
 namespace {
 
-using ui::ControlKind;
-using ui::ControlTemplate;
-using ui::DialogTemplate;
 using ui::MenuItemTemplate;
 
 MenuItemTemplate item(const char* text, int id, unsigned flags = ui::MF_STRING) { return {text, id, flags, {}}; }
 MenuItemTemplate separator() { return {"", 0, ui::MF_SEPARATOR, {}}; }
 MenuItemTemplate popup(const char* text, std::vector<MenuItemTemplate> items) {
   return {text, 0, ui::MF_POPUP, std::move(items)};
-}
-
-ControlTemplate label(const char* text, int left, int top, int right, int bottom, unsigned style = ui::SS_LEFT) {
-  return {ControlKind::Static, -1, text, {left, top, right, bottom}, style};
-}
-ControlTemplate control(ControlKind kind, int id, const char* text, int left, int top, int right, int bottom,
-                        unsigned style = 0) {
-  return {kind, id, text, {left, top, right, bottom}, style};
 }
 
 void registerMenus() {
@@ -109,42 +97,13 @@ void registerIcon() {
   ui::RegisterIcon("VtyIcon", kSize, kSize, std::move(pixels));
 }
 
-void registerDialogs() {
-  ui::RegisterDialogTemplate(
-      {"AboutBox",
-       "About Vantory",
-       {0, 0, 184, 112},
-       {control(ControlKind::Icon, -1, "VtyIcon", 12, 10, 32, 30),
-        label("Vantory Program", 40, 12, 176, 24, ui::SS_CENTER),
-        label("Version:", 40, 32, 100, 42),
-        control(ControlKind::Static, 846, "", 104, 32, 176, 42),
-        label("Release Date:", 40, 46, 100, 56),
-        control(ControlKind::Static, 805, "", 104, 46, 176, 56),
-        control(ControlKind::ShadeFrame, -1, "", 8, 64, 176, 84),
-        label("Written using Borland's Paradox Engine", 12, 69, 172, 79, ui::SS_CENTER),
-        control(ControlKind::PushButton, 1, "OK", 67, 92, 117, 106, ui::BS_DEFPUSHBUTTON)}});
-
-  ui::RegisterDialogTemplate(
-      {"CategoryUpdDlg",
-       "Category Update",
-       {40, 30, 240, 134},
-       {label("Category:", 10, 12, 62, 22),
-        control(ControlKind::ComboBox, 825, "", 66, 10, 126, 80, ui::CBS_DROPDOWN | ui::CBS_SORT),
-        label("Description:", 10, 30, 62, 40),
-        control(ControlKind::Edit, 890, "", 66, 28, 190, 40),
-        control(ControlKind::CheckBox, 110, "Delete?", 66, 46, 130, 56),
-        control(ControlKind::PushButton, 1, "Retrieve", 40, 66, 95, 80, ui::BS_DEFPUSHBUTTON),
-        control(ControlKind::PushButton, 3, "Exit", 105, 66, 160, 80),
-        control(ControlKind::Static, 999, "", 6, 88, 194, 98, ui::SS_CENTER)}});
-}
-
 }  // namespace
 
 void RegisterResources() {
   registerMenus();
   registerAccelerators();
   registerIcon();
-  registerDialogs();
+  RegisterDialogTemplates();
   ui::RegisterString(400, "7.01-UPD");
   ui::RegisterString(415, "05/01/92");
 }

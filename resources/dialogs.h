@@ -1,0 +1,4 @@
+// The dialog templates of every window, registered by RegisterResources().
+#pragma once
+
+void RegisterDialogTemplates();
