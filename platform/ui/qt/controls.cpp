@@ -73,10 +73,17 @@ void syncStatic(QLabel* label, const Control& control) {
   syncColours(label, control);
 }
 
+// The limit holds for typing only: a longer text the program puts in (a
+// chosen list entry in a one-letter field) is shown whole.
+void syncEditText(QLineEdit* edit, const Control& control) {
+  const QString text = ToQ(control.text);
+  edit->setMaxLength(control.limit > 0 ? std::max(control.limit, static_cast<int>(text.size())) : kNoLimit);
+  setEditText(edit, text);
+}
+
 void syncEdit(QLineEdit* edit, const Control& control) {
-  edit->setMaxLength(control.limit > 0 ? control.limit : kNoLimit);
   edit->setEchoMode((control.style & ES_PASSWORD) != 0 ? QLineEdit::Password : QLineEdit::Normal);
-  setEditText(edit, ToQ(control.text));
+  syncEditText(edit, control);
 }
 
 void syncButton(QPushButton* button, const Control& control) {
@@ -109,10 +116,7 @@ void syncCombo(DropCombo* combo, const Control& control) {
     combo->addItems(items);
   }
   if (combo->currentIndex() != control.selection) combo->setCurrentIndex(control.selection);
-  if (QLineEdit* edit = combo->lineEdit()) {
-    edit->setMaxLength(control.limit > 0 ? control.limit : kNoLimit);
-    setEditText(edit, ToQ(control.text));
-  }
+  if (QLineEdit* edit = combo->lineEdit()) syncEditText(edit, control);
   // The template's height includes the open list: that many entries show.
   const int listHeight = control.rect.bottom - control.rect.top - combo->sizeHint().height();
   combo->setMaxVisibleItems(std::max(3, listHeight / std::max(1, combo->fontMetrics().height() + 2)));
