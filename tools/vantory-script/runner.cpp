@@ -109,17 +109,20 @@ ui::WPARAM scrollCode(const std::string& name) {
   return ui::SB_ENDSCROLL;
 }
 
-// The user reaches a window only when it is shown and enabled and no modal
-// dialog but its own runs.
-bool reachable(ui::HWND window, const std::string& command, Verdict* error) {
+// What a user can aim at: missing things are the scenario's error; things
+// that are there but take no input (hidden, disabled, greyed, behind a
+// modal dialog) simply ignore it, as they would ignore the user.
+enum class Reach { Yes, Ignored, Error };
+
+Reach reachable(ui::HWND window, const std::string& command, Verdict* why) {
   const ui::Window* w = ui::FindWindow(window);
   if (w == nullptr) {
-    *error = Verdict::error(command + ": the program has no such window");
-    return false;
+    *why = Verdict::error(command + ": the program has no such window");
+    return Reach::Error;
   }
   if (!w->visible) {
-    *error = Verdict::error(command + ": " + WindowName(window) + " is hidden");
-    return false;
+    *why = Verdict::error(command + ": " + WindowName(window) + " is hidden");
+    return Reach::Ignored;
   }
   ui::HWND modal = 0;
   for (ui::HWND h : ui::TopLevelWindows()) {
@@ -127,39 +130,39 @@ bool reachable(ui::HWND window, const std::string& command, Verdict* error) {
     if (other != nullptr && other->modal && other->visible) modal = h;
   }
   if (modal != 0 && modal != window) {
-    *error = Verdict::error(command + ": the modal dialog " + WindowName(modal) + " runs");
-    return false;
+    *why = Verdict::error(command + ": the modal dialog " + WindowName(modal) + " runs");
+    return Reach::Ignored;
   }
   if (!w->enabled) {
-    *error = Verdict::error(command + ": " + WindowName(window) + " is disabled");
-    return false;
+    *why = Verdict::error(command + ": " + WindowName(window) + " is disabled");
+    return Reach::Ignored;
   }
-  return true;
+  return Reach::Yes;
 }
 
-bool menuItemUsable(ui::HMENU menu, int id, const std::string& where, Verdict* error) {
+Reach menuItemUsable(ui::HMENU menu, int id, const std::string& where, Verdict* why) {
   const ui::MenuItem* item = FindMenuItem(menu, id);
   if (item == nullptr) {
-    *error = Verdict::error("menu item " + std::to_string(id) + " is not in " + where);
-    return false;
+    *why = Verdict::error("menu item " + std::to_string(id) + " is not in " + where);
+    return Reach::Error;
   }
   if ((item->flags & (ui::MF_GRAYED | ui::MF_DISABLED)) != 0) {
-    *error = Verdict::error("menu item " + std::to_string(id) + " " + Quote(item->text) + " of " + where + " is greyed");
-    return false;
+    *why = Verdict::error("menu item " + std::to_string(id) + " " + Quote(item->text) + " of " + where + " is greyed");
+    return Reach::Ignored;
   }
-  return true;
+  return Reach::Yes;
 }
 
 // A user reaches a control only when it and its window take input.
-const ui::Control* usableControl(int id, Verdict* error) {
-  const ui::Control* control = ActiveControl(id, error);
-  if (control == nullptr) return nullptr;
-  if (!control->enabled || !control->visible) {
-    *error = Verdict::error("control " + std::to_string(id) + " of " + WindowName(control->dialog) +
-                            (control->enabled ? " is hidden" : " is disabled"));
-    return nullptr;
+Reach usableControl(int id, const ui::Control** found, Verdict* why) {
+  *found = ActiveControl(id, why);
+  if (*found == nullptr) return Reach::Error;
+  if (!(*found)->enabled || !(*found)->visible) {
+    *why = Verdict::error("control " + std::to_string(id) + " of " + WindowName((*found)->dialog) +
+                          ((*found)->enabled ? " is hidden" : " is disabled"));
+    return Reach::Ignored;
   }
-  return control;
+  return Reach::Yes;
 }
 
 // Clicking or typing into a control puts the focus on it first. The model
@@ -406,34 +409,48 @@ Verdict Runner::runAction(const Line& line) {
   }
   if (!inProgram_) return Verdict::error(command + ": the program is not running");
 
-  Verdict error;
+  Verdict why;
+  // Input that reaches nothing usable is dropped, as the user's would be.
+  auto settle = [&](Reach reach) -> std::optional<Verdict> {
+    if (reach == Reach::Yes) return std::nullopt;
+    if (reach == Reach::Error) return why;
+    if (options_.verbose) std::printf("%s:%d: ignored: %s\n", file_.c_str(), line.number, why.message.c_str());
+    return Verdict::pass();
+  };
   const ui::HWND main = ui::MainWindow();
   const ui::Window* mainWindow = ui::FindWindow(main);
   const bool toMain = command == "menu" || command == "sysmenu" || command == "resize" || command == "scroll";
-  if (toMain && !reachable(main, command, &error)) return error;
+  if (toMain) {
+    if (auto done = settle(reachable(main, command, &why))) return *done;
+  }
+  const ui::Control* control = nullptr;
+  const bool toControl = command == "type" || command == "click" || command == "dropdown" || command == "choose";
+  if (toControl) {
+    if (auto done = settle(usableControl(ToInt(a[0]), &control, &why))) return *done;
+  }
   if (command == "menu") {
     const int id = ToInt(a[0]);
-    if (!menuItemUsable(mainWindow->menu, id, "the main window's menu", &error)) return error;
+    if (auto done = settle(menuItemUsable(mainWindow->menu, id, "the main window's menu", &why))) return *done;
     ui::UserCommand(main, id);
   } else if (command == "winmenu") {
     const int id = ToInt(a[0]);
     const ui::HWND active = ActiveWindow();
-    if (!reachable(active, command, &error)) return error;
+    if (auto done = settle(reachable(active, command, &why))) return *done;
     const ui::Window* window = ui::FindWindow(active);
-    if (!menuItemUsable(window->menu, id, "the menu of " + WindowName(active), &error)) return error;
+    if (auto done = settle(menuItemUsable(window->menu, id, "the menu of " + WindowName(active), &why))) return *done;
     ui::UserCommand(active, id);
   } else if (command == "sysmenu") {
     const int id = ToInt(a[0]);
     // Items of our own must be in the system menu; SC_ commands always are.
-    if (id < 0xF000 && !menuItemUsable(mainWindow->systemMenu, id, "the main window's system menu", &error)) {
-      return error;
+    if (id < 0xF000) {
+      if (auto done = settle(menuItemUsable(mainWindow->systemMenu, id, "the main window's system menu", &why))) {
+        return *done;
+      }
     }
     ui::UserSysCommand(main, static_cast<ui::WPARAM>(id));
   } else if (command == "key") {
     ui::UserKey(keyCode(a[0]));
   } else if (command == "type") {
-    const ui::Control* control = usableControl(ToInt(a[0]), &error);
-    if (control == nullptr) return error;
     const bool editable = control->kind == ui::ControlKind::Edit ||
                           (control->kind == ui::ControlKind::ComboBox && (control->style & 0x3) != ui::CBS_DROPDOWNLIST);
     if (!editable) return Verdict::error("control " + a[0] + " is a " + std::string(KindName(control->kind)) + ": nothing to type into");
@@ -441,8 +458,6 @@ Verdict Runner::runAction(const Line& line) {
     focusOn(*control);
     ui::UserType(hwnd, a[1]);
   } else if (command == "click") {
-    const ui::Control* control = usableControl(ToInt(a[0]), &error);
-    if (control == nullptr) return error;
     if (control->kind != ui::ControlKind::PushButton && control->kind != ui::ControlKind::CheckBox &&
         control->kind != ui::ControlKind::RadioButton) {
       return Verdict::error("control " + a[0] + " is a " + std::string(KindName(control->kind)) + ", not a button");
@@ -451,15 +466,11 @@ Verdict Runner::runAction(const Line& line) {
     focusOn(*control);
     ui::UserClick(hwnd);
   } else if (command == "dropdown") {
-    const ui::Control* control = usableControl(ToInt(a[0]), &error);
-    if (control == nullptr) return error;
     if (control->kind != ui::ControlKind::ComboBox) return Verdict::error("control " + a[0] + " is not a combo box");
     const ui::HWND hwnd = control->hwnd;
     focusOn(*control);
     ui::UserDropDown(hwnd);
   } else if (command == "choose") {
-    const ui::Control* control = usableControl(ToInt(a[0]), &error);
-    if (control == nullptr) return error;
     if (control->kind != ui::ControlKind::ComboBox && control->kind != ui::ControlKind::ListBox) {
       return Verdict::error("control " + a[0] + " is not a combo or list box");
     }
@@ -476,7 +487,7 @@ Verdict Runner::runAction(const Line& line) {
   } else if (command == "close" || command == "activate") {
     const ui::HWND window = WindowByTitle(a[0]);
     if (window == 0) return Verdict::error(command + ": no window " + Quote(a[0]));
-    if (!reachable(window, command, &error)) return error;
+    if (auto done = settle(reachable(window, command, &why))) return *done;
     if (command == "close") {
       ui::UserClose(window);
     } else {
