@@ -143,6 +143,10 @@ struct Icon {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
 };
 
+// Whether a control of this kind can hold the focus (labels, frames and
+// icons cannot).
+bool TakesFocus(ControlKind kind);
+
 // Reading the model.
 const Icon* FindIcon(std::string_view name);
 const Window* FindWindow(HWND window);

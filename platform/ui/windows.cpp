@@ -142,24 +142,7 @@ bool applyFrame(HWND window, const RECT& frame, WPARAM sizeType) {
   return true;
 }
 
-bool isFocusable(const Control& c) {
-  if (!c.enabled || !c.visible) return false;
-  switch (c.kind) {
-    case ControlKind::Edit:
-    case ControlKind::ComboBox:
-    case ControlKind::ListBox:
-    case ControlKind::PushButton:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-      return true;
-    case ControlKind::Static:
-    case ControlKind::GroupBox:
-    case ControlKind::ShadeFrame:
-    case ControlKind::Icon:
-      return false;
-  }
-  return false;
-}
+bool isFocusable(const Control& c) { return c.enabled && c.visible && TakesFocus(c.kind); }
 
 HWND firstFocusable(HWND dialog) {
   const WindowRecord* rec = windowRecord(dialog);
@@ -620,6 +603,24 @@ bool MoveWindow(HWND window, int x, int y, int width, int height, bool repaint) 
   applyFrame(window, frame, SIZE_RESTORED);
   if (repaint) invalidate(window, nullptr, true);
   return true;
+}
+
+bool TakesFocus(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::ComboBox:
+    case ControlKind::ListBox:
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      return true;
+    case ControlKind::Static:
+    case ControlKind::GroupBox:
+    case ControlKind::ShadeFrame:
+    case ControlKind::Icon:
+      return false;
+  }
+  return false;
 }
 
 }  // namespace ui

@@ -15,24 +15,6 @@
 namespace ui::qt {
 namespace {
 
-bool takesFocus(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::Edit:
-    case ControlKind::PushButton:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-    case ControlKind::ComboBox:
-    case ControlKind::ListBox:
-      return true;
-    case ControlKind::Static:
-    case ControlKind::GroupBox:
-    case ControlKind::ShadeFrame:
-    case ControlKind::Icon:
-      return false;
-  }
-  return false;
-}
-
 bool sameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -84,7 +66,7 @@ void DialogView::giveBuddies(const Window& window) {
     if (mnemonic == 0) continue;
     for (std::size_t j = i + 1; j < window.controls.size(); ++j) {
       const Control* next = FindControl(window.controls[j]);
-      if (next == nullptr || !takesFocus(next->kind)) continue;
+      if (next == nullptr || !TakesFocus(next->kind)) continue;
       static_cast<QLabel*>(controls_[label->hwnd])->setBuddy(controls_[next->hwnd]);
       break;
     }
