@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/px/floor.h"
-#include "store/pdox.h"
-#include "store/pxengine.h"
+#include "app/store/pdox.h"
+#include "app/store/pxengine.h"
 
 namespace {
 

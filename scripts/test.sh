@@ -4,7 +4,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTORY_SANITIZE=ON -DVANTORY_TESTS=ON -DVANTORY_BENCH=ON
+cmake -S "$top" -B "$top/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTORY_SANITIZE=ON -DVANTORY_WERROR=ON -DVANTORY_TESTS=ON -DVANTORY_BENCH=ON
 cmake --build "$top/build-test"
 cd "$top/build-test"
 ctest --output-on-failure -j "$(nproc)"

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "masters/category.h"
+#include "app/masters/category.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/model.h"
-#include "resources/resources.h"
-#include "shell/shared.h"
-#include "shell/talvern.h"
-#include "store/globals.h"
+#include "app/resources/resources.h"
+#include "app/base/base.h"
+#include "app/resources/ids.h"
+#include "app/store/pdox.h"
+#include "app/shell/talvern.h"
+#include "app/store/globals.h"
 #include "tests/support/tempdir.h"
 
 namespace {

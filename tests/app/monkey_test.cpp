@@ -11,10 +11,10 @@
 
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/model.h"
-#include "resources/resources.h"
-#include "shell/talvern.h"
-#include "store/pdox.h"
-#include "store/pxengine.h"
+#include "app/resources/resources.h"
+#include "app/shell/talvern.h"
+#include "app/store/pdox.h"
+#include "app/store/pxengine.h"
 #include "tests/support/tempdir.h"
 
 namespace {

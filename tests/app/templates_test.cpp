@@ -11,7 +11,7 @@
 
 #include "platform/ui/model.h"
 #include "platform/ui/ui.h"
-#include "resources/resources.h"
+#include "app/resources/resources.h"
 
 namespace {
 

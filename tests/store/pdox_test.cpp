@@ -1,7 +1,7 @@
 // Record access: every table's variables through a record buffer and the
 // engine and back, one-character and date fields in both directions, and
 // the engine error box.
-#include "store/pdox.h"
+#include "app/store/pdox.h"
 
 #include <gtest/gtest.h>
 

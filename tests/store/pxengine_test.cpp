@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/profile.h"
-#include "store/pxengine.h"
+#include "app/store/pxengine.h"
 #include "tests/support/tempdir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/ui/profile.h"
-#include "shell/shared.h"
+#include "app/base/base.h"
 #include "tools/vantory-script/lookups.h"
 #include "tools/vantory-script/runner.h"
 #include "tools/vantory-script/views.h"

@@ -14,8 +14,8 @@
 
 #include "platform/ui/model.h"
 #include "platform/ui/profile.h"
-#include "resources/resources.h"
-#include "shell/talvern.h"
+#include "app/resources/resources.h"
+#include "app/shell/talvern.h"
 #include "tools/vantory-script/lookups.h"
 
 namespace script {

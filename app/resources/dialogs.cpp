@@ -9,7 +9,7 @@
 // characters it must show at 4 units each, plus its border (and 10 for a
 // combo box's arrow). A combo box's rectangle reaches down over its dropped
 // list, which may pass the dialog's edge.
-#include "resources/dialogs.h"
+#include "app/resources/dialogs.h"
 
 #include "platform/ui/ui.h"
 

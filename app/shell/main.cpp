@@ -1,7 +1,7 @@
 // The desktop program: the Qt backend runs the program.
 #include "platform/ui/qt/qtbackend.h"
-#include "resources/resources.h"
-#include "shell/talvern.h"
+#include "app/resources/resources.h"
+#include "app/shell/talvern.h"
 
 namespace {
 

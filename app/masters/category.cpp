@@ -3,13 +3,15 @@
 // update, add or delete, in that order of precedence); the "Delete?" box
 // switches between update and delete; the letter's list is filled each time
 // it drops down. EditCategory is the test item entry applies to a letter.
-#include "masters/category.h"
+#include "app/masters/category.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "shell/shared.h"
+#include "app/base/base.h"
+#include "app/resources/ids.h"
+#include "app/store/pdox.h"
 
 using namespace ui;
 

@@ -4,7 +4,7 @@
 // those single transfers are not looked at, since the record operation that
 // follows reports anything that went wrong. Only a date text that names no
 // date is reported, because the field is then left blank.
-#include "store/pdox.h"
+#include "app/store/pdox.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The PX operations over platform/px: small integer handles for cursors and
 // record buffers, start-up values and drive folders from the profile.
-#include "store/pxengine.h"
+#include "app/store/pxengine.h"
 
 #include <cctype>
 #include <map>

@@ -1,13 +1,12 @@
 // What every module of the program shares: the main window and its
 // resources, the working account's balance and counters, the options, the
-// transaction windows' open flags and handles, and the window list.
+// transaction windows' open flags and handles, the window list, the balance
+// line and the conventions every transaction window follows.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/ui/ui.h"
-#include "store/pdox.h"
-#include "store/pxengine.h"
 
 extern char sDate[9];
 extern ui::HCURSOR hourglass;
@@ -39,9 +38,11 @@ extern ui::HWND windowList[kWindowListSize];
 extern int openWindows;
 
 inline constexpr const char* kHelpFile = "talvern.hlp";
-inline constexpr int kMessageLine = 999;
 
 bool AnyTransactionOpen();
+
+// The balance line along the bottom of the main window; the rest of the
+// client area is cleared to the window colour.
 void DisplayBalance();
 
 // The conventions every transaction window follows: registering itself in

@@ -1,13 +1,13 @@
 // The program's resources as data: menus, accelerator tables, strings and
 // the icon; the dialog templates are in dialogs.cpp.
-#include "resources/resources.h"
+#include "app/resources/resources.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "platform/ui/ui.h"
-#include "resources/dialogs.h"
+#include "app/resources/dialogs.h"
 
 namespace {
 

@@ -2,14 +2,15 @@
 // window, closes and deletes the table, creates it from its layout with its
 // key, seeds it, and leaves it open in the global handles. A table's seeding
 // is one unit of work, so a failure never leaves half a seed behind.
-#include "store/globals.h"
+#include "app/store/globals.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "shell/shared.h"
+#include "app/base/base.h"
+#include "app/store/pdox.h"
 
 using namespace ui;
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "store/pxengine.h"
+#include "app/store/pxengine.h"
 
 // Field names and type texts ("A25", "S", "$", "D") in table order; the key
 // is made of the first keyFields fields.
