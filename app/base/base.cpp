@@ -1,5 +1,7 @@
 // The program's shared state, the balance line and the transaction-window
 // convention: what the main window and every transaction window use alike.
+// The balance line is here, not in the shell, because the windows that
+// change the balance draw it again themselves.
 #include "app/base/base.h"
 
 #include <cstdio>
@@ -14,9 +16,7 @@ HCURSOR arrow;
 HINSTANCE hInst;
 HWND hWnd;
 HMENU hMenu;
-HACCEL hAcc;
 HFONT displayFont;
-MSG msg;
 
 double Balance;
 std::int16_t NextRecord;
@@ -63,7 +63,7 @@ void DisplayBalance() {
 
 void TransactionInit(HWND window) {
   if (openWindows + 1 < kWindowListSize) windowList[++openWindows] = window;
-  SetDlgItemText(window, kMessageLine, "");
+  SetDlgItemText(window, IDC_MESSAGE_LINE, "");
   RECT rect;
   GetWindowRect(window, &rect);
   MoveWindow(window, rect.left, rect.top, rect.right - rect.left,

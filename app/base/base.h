@@ -1,7 +1,9 @@
 // What every module of the program shares: the main window and its
 // resources, the working account's balance and counters, the options, the
 // transaction windows' open flags and handles, the window list, the balance
-// line and the conventions every transaction window follows.
+// line, the kinds of message box, and the conventions every transaction
+// window follows. The shell's own wiring (the message loop, the main
+// window's procedure and commands) stays in the shell.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +16,7 @@ extern ui::HCURSOR arrow;
 extern ui::HINSTANCE hInst;
 extern ui::HWND hWnd;
 extern ui::HMENU hMenu;
-extern ui::HACCEL hAcc;
 extern ui::HFONT displayFont;
-extern ui::MSG msg;
 
 extern double Balance;
 extern std::int16_t NextRecord;
@@ -38,6 +38,14 @@ extern ui::HWND windowList[kWindowListSize];
 extern int openWindows;
 
 inline constexpr const char* kHelpFile = "talvern.hlp";
+
+// The message boxes the program shows, by their caption: refusals and
+// engine errors ("Error", "Paradox Error"), confirmations of a setting
+// ("Note"), and questions before data is destroyed ("Warning!!!"), whose
+// Cancel stops the command.
+inline constexpr unsigned kErrorBox = ui::MB_OK | ui::MB_ICONSTOP;
+inline constexpr unsigned kNoteBox = ui::MB_OK | ui::MB_ICONINFORMATION;
+inline constexpr unsigned kWarningBox = ui::MB_OKCANCEL | ui::MB_ICONSTOP;
 
 bool AnyTransactionOpen();
 

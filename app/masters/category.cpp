@@ -2,7 +2,8 @@
 // categories. One default button does what the form's state says (retrieve,
 // update, add or delete, in that order of precedence); the "Delete?" box
 // switches between update and delete; the letter's list is filled each time
-// it drops down. EditCategory is the test item entry applies to a letter.
+// it drops down. An update or delete of a letter not on file looks it up
+// instead. EditCategory is the test item entry applies to a letter.
 #include "app/masters/category.h"
 
 #include <cstdio>
@@ -17,25 +18,18 @@ using namespace ui;
 
 namespace {
 
-constexpr int kLetter = 825;
-constexpr int kDescription = 890;
-constexpr int kDelete = 110;
-constexpr int kButton = 1;
-constexpr int kExit = 3;
-constexpr int kHelp = 410;
-
 int cRetrieve, cModify, cAdd, cDelete;
 char CategoryMessage[81];
 
 void setMessage(HWND dialog, const char* text) {
   std::snprintf(CategoryMessage, sizeof CategoryMessage, "%s", text);
-  SetDlgItemText(dialog, kMessageLine, CategoryMessage);
+  SetDlgItemText(dialog, IDC_MESSAGE_LINE, CategoryMessage);
 }
 
 void setState(HWND dialog, int* flag, const char* caption) {
   cRetrieve = cModify = cAdd = cDelete = 0;
   *flag = 1;
-  SetDlgItemText(dialog, kButton, caption);
+  SetDlgItemText(dialog, IDC_CATEGORY_ACTION, caption);
 }
 
 // Searches the working account's category of this letter; the status.
@@ -54,44 +48,45 @@ PXCODE searchCategory(char letter) {
 void showFound(HWND dialog) {
   PXRecGet(hCategory, rCategory);
   GetCategoryData(rCategory);
-  SetDlgItemText(dialog, kDescription, category_name);
-  EnableWindow(GetDlgItem(dialog, kDescription), true);
+  SetDlgItemText(dialog, IDC_CATEGORY_DESCRIPTION, category_name);
+  EnableWindow(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION), true);
   setState(dialog, &cModify, "Update");
 }
 
-void showNew(HWND dialog, char letter) {
+// A letter not on file: the form offers to add it.
+void offerAdd(HWND dialog, char letter) {
   const char text[2] = {letter, '\0'};
-  SetDlgItemText(dialog, kLetter, text);
-  EnableWindow(GetDlgItem(dialog, kDescription), true);
-  SetDlgItemText(dialog, kDescription, "");
+  SetDlgItemText(dialog, IDC_CATEGORY_LETTER, text);
+  EnableWindow(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION), true);
   setState(dialog, &cAdd, "Add");
 }
 
 void reset(HWND dialog) {
-  EnableWindow(GetDlgItem(dialog, kDescription), false);
-  SetDlgItemText(dialog, kDescription, "");
-  EnableWindow(GetDlgItem(dialog, kLetter), true);
-  SetDlgItemText(dialog, kLetter, "");
+  EnableWindow(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION), false);
+  SetDlgItemText(dialog, IDC_CATEGORY_DESCRIPTION, "");
+  EnableWindow(GetDlgItem(dialog, IDC_CATEGORY_LETTER), true);
+  SetDlgItemText(dialog, IDC_CATEGORY_LETTER, "");
   setState(dialog, &cRetrieve, "Retrieve");
-  SetFocus(GetDlgItem(dialog, kLetter));
+  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_LETTER));
 }
 
 void retrieve(HWND dialog, char letter, PXCODE found) {
   if (found == PXSUCCESS) {
     const char text[2] = {letter, '\0'};
-    SetDlgItemText(dialog, kLetter, text);
+    SetDlgItemText(dialog, IDC_CATEGORY_LETTER, text);
     showFound(dialog);
   } else if (found == PXERR_RECNOTFOUND) {
-    showNew(dialog, letter);
+    offerAdd(dialog, letter);
+    SetDlgItemText(dialog, IDC_CATEGORY_DESCRIPTION, "");
   } else {
     ParadoxError(found);
     return;
   }
-  SetFocus(GetDlgItem(dialog, kDescription));
+  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
 }
 
 void update(HWND dialog) {
-  GetDlgItemText(dialog, kDescription, category_name, sizeof category_name);
+  GetDlgItemText(dialog, IDC_CATEGORY_DESCRIPTION, category_name, sizeof category_name);
   PutCategoryData(rCategory);
   pxError = PXRecUpdate(hCategory, rCategory);
   if (pxError != PXSUCCESS) return ParadoxError(pxError);
@@ -102,7 +97,7 @@ void update(HWND dialog) {
 void add(HWND dialog, char letter) {
   category_account = currentAccount;
   category = letter;
-  GetDlgItemText(dialog, kDescription, category_name, sizeof category_name);
+  GetDlgItemText(dialog, IDC_CATEGORY_DESCRIPTION, category_name, sizeof category_name);
   PutCategoryData(rCategory);
   pxError = PXRecInsert(hCategory, rCategory);
   if (pxError != PXSUCCESS) return ParadoxError(pxError);
@@ -114,42 +109,62 @@ void remove(HWND dialog) {
   pxError = PXRecDelete(hCategory);
   if (pxError != PXSUCCESS) return ParadoxError(pxError);
   setMessage(dialog, "Category was deleted");
-  CheckDlgButton(dialog, kDelete, 0);
+  CheckDlgButton(dialog, IDC_CATEGORY_DELETE, 0);
   reset(dialog);
 }
 
+// An update or delete acts only on the letter in the field. One not on file
+// is looked up instead, never some other category, and the form says so
+// and keeps the description typed, ready to be added.
+void notOnFile(HWND dialog, char letter) {
+  CheckDlgButton(dialog, IDC_CATEGORY_DELETE, 0);
+  offerAdd(dialog, letter);
+  setMessage(dialog, "Category not on file");
+  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
+}
+
+// The letter's category must be on file for an update or a delete.
+bool onFile(HWND dialog, char letter, PXCODE found) {
+  if (found == PXERR_RECNOTFOUND) {
+    notOnFile(dialog, letter);
+    return false;
+  }
+  if (found != PXSUCCESS) {
+    ParadoxError(found);
+    return false;
+  }
+  return true;
+}
+
+// The first flag set wins, in the order retrieve, update, add, delete: the
+// "Delete?" box sets update or delete without clearing the others.
 void onButton(HWND dialog) {
   char letter[2] = {};
-  GetDlgItemText(dialog, kLetter, letter, sizeof letter);
+  GetDlgItemText(dialog, IDC_CATEGORY_LETTER, letter, sizeof letter);
   if (letter[0] == '\0' || letter[0] == ' ') {
     setMessage(dialog, "You must select or enter a Category");
-    SetFocus(GetDlgItem(dialog, kDescription));
+    SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
     return;
   }
   const PXCODE found = searchCategory(letter[0]);
   if (cRetrieve) return retrieve(dialog, letter[0], found);
-  if (cAdd) return add(dialog, letter[0]);
-  if (!cModify && !cDelete) return;
-  // An update or delete acts only on the letter in the field: one not on
-  // file is looked up instead, never some other category.
-  if (found == PXERR_RECNOTFOUND) {
-    CheckDlgButton(dialog, kDelete, 0);
-    return retrieve(dialog, letter[0], found);
+  if (cModify) {
+    if (onFile(dialog, letter[0], found)) update(dialog);
+    return;
   }
-  if (found != PXSUCCESS) return ParadoxError(found);
-  if (cModify) return update(dialog);
-  remove(dialog);
+  if (cAdd) return add(dialog, letter[0]);
+  if (cDelete && onFile(dialog, letter[0], found)) remove(dialog);
 }
 
 void onDeleteBox(HWND dialog) {
-  if (IsDlgButtonChecked(dialog, kDelete)) {
-    CheckDlgButton(dialog, kDelete, 0);
-    SetDlgItemText(dialog, kButton, "Update");
+  if (IsDlgButtonChecked(dialog, IDC_CATEGORY_DELETE)) {
+    CheckDlgButton(dialog, IDC_CATEGORY_DELETE, 0);
+    SetDlgItemText(dialog, IDC_CATEGORY_ACTION, "Update");
     cModify = 1;
     cDelete = 0;
   } else {
-    CheckDlgButton(dialog, kDelete, 1);
-    SetDlgItemText(dialog, kButton, "Delete");
+    CheckDlgButton(dialog, IDC_CATEGORY_DELETE, 1);
+    SetDlgItemText(dialog, IDC_CATEGORY_ACTION, "Delete");
     cModify = 0;
     cDelete = 1;
   }
@@ -157,7 +172,7 @@ void onDeleteBox(HWND dialog) {
 
 void fillList(HWND dialog) {
   SetCursor(hourglass);
-  ListReset(dialog, kLetter);
+  ListReset(dialog, IDC_CATEGORY_LETTER);
   const char account[2] = {currentAccount, '\0'};
   PXFldHandle(hCategory, "category_account", &fHandle);
   PXPutAlpha(rCategory, fHandle, account);
@@ -166,14 +181,14 @@ void fillList(HWND dialog) {
     GetCategoryData(rCategory);
     if (category_account != currentAccount) break;
     const std::string entry = std::string(1, category) + " - " + category_name;
-    ListAdd(dialog, kLetter, entry);
+    ListAdd(dialog, IDC_CATEGORY_LETTER, entry);
   }
   SetCursor(arrow);
 }
 
 void onSelection(HWND dialog) {
   SetCursor(hourglass);
-  const std::string entry = ListText(dialog, kLetter, ListGetSel(dialog, kLetter));
+  const std::string entry = ListText(dialog, IDC_CATEGORY_LETTER, ListGetSel(dialog, IDC_CATEGORY_LETTER));
   if (!entry.empty()) {
     const PXCODE found = searchCategory(entry[0]);
     if (found == PXSUCCESS) {
@@ -183,37 +198,37 @@ void onSelection(HWND dialog) {
     }
   }
   SetCursor(arrow);
-  SetFocus(GetDlgItem(dialog, kDescription));
+  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
 }
 
 void onInit(HWND dialog) {
   TransactionInit(dialog);
   CategoryMessage[0] = '\0';
-  SetDlgItemText(dialog, kMessageLine, "");
-  SetDlgItemText(dialog, kLetter, "");
-  SetDlgItemText(dialog, kDescription, "");
+  SetDlgItemText(dialog, IDC_MESSAGE_LINE, "");
+  SetDlgItemText(dialog, IDC_CATEGORY_LETTER, "");
+  SetDlgItemText(dialog, IDC_CATEGORY_DESCRIPTION, "");
   setState(dialog, &cRetrieve, "Retrieve");
-  LimitText(dialog, kLetter, 1);
-  LimitText(dialog, kDescription, 15);
-  SetFocus(GetDlgItem(dialog, kLetter));
+  LimitText(dialog, IDC_CATEGORY_LETTER, 1);
+  LimitText(dialog, IDC_CATEGORY_DESCRIPTION, 15);
+  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_LETTER));
 }
 
 bool onCommand(HWND dialog, WPARAM wParam) {
   switch (LOWORD(wParam)) {
-    case kButton:
+    case IDC_CATEGORY_ACTION:
       onButton(dialog);
       return true;
-    case kExit:
+    case IDC_EXIT:
       TransactionExit(dialog, &CategoryOpen, &hCategoryWnd);
       return true;
-    case kDelete:
+    case IDC_CATEGORY_DELETE:
       onDeleteBox(dialog);
       return true;
-    case kLetter:
+    case IDC_CATEGORY_LETTER:
       if (HIWORD(wParam) == CBN_DROPDOWN) fillList(dialog);
       if (HIWORD(wParam) == CBN_SELCHANGE) onSelection(dialog);
       return true;
-    case kHelp:
+    case IDM_TRANSACTION_HELP:
       WinHelp(hWnd, kHelpFile, HELP_KEY, "CATEGORIES");
       return true;
     default:
@@ -233,7 +248,7 @@ bool CATEGORYWNDPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       TransactionActivate(dialog, wParam);
       return false;
     case WM_CLOSE:
-      PostMessage(dialog, WM_COMMAND, kExit, 0);
+      PostMessage(dialog, WM_COMMAND, IDC_EXIT, 0);
       return true;
     case WM_COMMAND:
       return onCommand(dialog, wParam);

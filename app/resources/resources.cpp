@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ui/ui.h"
 #include "app/resources/dialogs.h"
+#include "app/resources/ids.h"
+#include "platform/ui/ui.h"
 
 namespace {
 
@@ -20,49 +21,63 @@ MenuItemTemplate popup(const char* text, std::vector<MenuItemTemplate> items) {
 }
 
 void registerMenus() {
+  constexpr unsigned kRightEnd = ui::MF_STRING | ui::MF_RIGHTJUSTIFY;
   ui::RegisterMenuTemplate(
       {"MainMenu",
        {popup("&Maintenance",
               {popup("&Initialize Data",
-                     {item("New &Account Master", 203), item("New &Payee Master", 210),
-                      item("New Cate&gory Master", 215), item("New Category &Split Master", 395),
-                      item("New &Check Master", 205)}),
+                     {item("New &Account Master", IDM_NEW_ACCOUNT_MASTER),
+                      item("New &Payee Master", IDM_NEW_PAYEE_MASTER),
+                      item("New Cate&gory Master", IDM_NEW_CATEGORY_MASTER),
+                      item("New Category &Split Master", IDM_NEW_SPLIT_MASTER),
+                      item("New &Check Master", IDM_NEW_CHECK_MASTER)}),
                popup("&Update Control Data",
-                     {item("Update &Accounts", 217), item("Update Cate&gories", 220), item("Update &Payees", 225)}),
-               separator(), item("Categories Optional", 384), item("Automatically Add Payees", 385), separator(),
-               item("C&hange Working Account", 227), separator(), item("Start New &Year", 200),
-               item("Re&build Payee Balances", 229), separator(),
-               popup("Archive", {item("Archive to Floppy", 450), item("Restore from Floppy", 451)}), separator(),
-               item("E&xit", 299)}),
-        popup("&Transactions", {item("&Deposits", 230), item("&Withdrawals", 235)}),
+                     {item("Update &Accounts", IDM_UPDATE_ACCOUNTS),
+                      item("Update Cate&gories", IDM_UPDATE_CATEGORIES),
+                      item("Update &Payees", IDM_UPDATE_PAYEES)}),
+               separator(),
+               item("Categories Optional", IDM_CATEGORIES_OPTIONAL),
+               item("Automatically Add Payees", IDM_AUTO_ADD_PAYEES),
+               separator(),
+               item("C&hange Working Account", IDM_CHANGE_ACCOUNT),
+               separator(),
+               item("Start New &Year", IDM_NEW_YEAR),
+               item("Re&build Payee Balances", IDM_REBUILD_PAYEES),
+               separator(),
+               popup("Archive", {item("Archive to Floppy", IDM_ARCHIVE), item("Restore from Floppy", IDM_RESTORE)}),
+               separator(),
+               item("E&xit", IDM_EXIT)}),
+        popup("&Transactions", {item("&Deposits", IDM_DEPOSITS), item("&Withdrawals", IDM_WITHDRAWALS)}),
         popup("&Inquiries/Repts",
-              {item("No Default", 245), separator(), item("by &Payee", 705), item("by &Number", 700),
-               item("by &Date", 710), item("by C&R/DR", 715), item("by &Category", 720), item("by &Tax Item", 712),
-               separator(), item("Pa&yee Inquiry", 730)}),
-        popup("&Corrections", {item("&Data Corrections", 250), item("&Void/Unvoid Check", 255)}),
-        popup("&Balancing", {item("&Clear Checks", 260), item("&Bal Bank Stmt", 265)}),
-        item("F1=Help", 400, ui::MF_STRING | ui::MF_RIGHTJUSTIFY)}});
+              {item("No Default", IDM_INQUIRY_NO_DEFAULT), separator(), item("by &Payee", IDM_BY_PAYEE),
+               item("by &Number", IDM_BY_NUMBER), item("by &Date", IDM_BY_DATE),
+               item("by C&R/DR", IDM_BY_CREDIT_DEBIT), item("by &Category", IDM_BY_CATEGORY),
+               item("by &Tax Item", IDM_BY_TAX_ITEM), separator(), item("Pa&yee Inquiry", IDM_PAYEE_INQUIRY)}),
+        popup("&Corrections", {item("&Data Corrections", IDM_DATA_CORRECTIONS), item("&Void/Unvoid Check", IDM_VOID)}),
+        popup("&Balancing", {item("&Clear Checks", IDM_CLEAR_CHECKS), item("&Bal Bank Stmt", IDM_BALANCE_STATEMENT)}),
+        item("F1=Help", IDM_HELP_CONTENTS, kRightEnd)}});
 
-  ui::RegisterMenuTemplate({"SubHelpMenu", {item("Transaction &Help", 410, ui::MF_STRING | ui::MF_RIGHTJUSTIFY)}});
+  ui::RegisterMenuTemplate({"SubHelpMenu", {item("Transaction &Help", IDM_TRANSACTION_HELP, kRightEnd)}});
 
   ui::RegisterMenuTemplate(
       {"InquiryMenu",
-       {popup("&File", {item("&Print to report", 920), separator(), item("&Exit", 3)}),
-        popup("&Edit", {item("&Copy", 945)}),
-        popup("&Select", {item("by &Payee", 705), item("by &Number", 700), item("by &Date", 710),
-                          item("by C&R/DR", 715), item("by &Category", 720), item("by &Tax Item", 712), separator(),
-                          item("Pa&yee Inquiry", 730)}),
-        item("Transaction &Help", 410, ui::MF_STRING | ui::MF_RIGHTJUSTIFY)}});
+       {popup("&File", {item("&Print to report", IDM_PRINT_REPORT), separator(), item("&Exit", IDM_INQUIRY_EXIT)}),
+        popup("&Edit", {item("&Copy", IDM_COPY)}),
+        popup("&Select", {item("by &Payee", IDM_BY_PAYEE), item("by &Number", IDM_BY_NUMBER),
+                          item("by &Date", IDM_BY_DATE), item("by C&R/DR", IDM_BY_CREDIT_DEBIT),
+                          item("by &Category", IDM_BY_CATEGORY), item("by &Tax Item", IDM_BY_TAX_ITEM), separator(),
+                          item("Pa&yee Inquiry", IDM_PAYEE_INQUIRY)}),
+        item("Transaction &Help", IDM_TRANSACTION_HELP, kRightEnd)}});
 }
 
 void registerAccelerators() {
-  ui::RegisterAccelerators("MainAcc", {{ui::VK_F1, 400}});
-  ui::RegisterAccelerators("InquiryAcc", {{ui::VK_PRIOR, 415},
-                                          {ui::VK_NEXT, 420},
-                                          {ui::VK_HOME, 425},
-                                          {ui::VK_END, 430},
-                                          {ui::VK_UP, 435},
-                                          {ui::VK_DOWN, 440}});
+  ui::RegisterAccelerators("MainAcc", {{ui::VK_F1, IDM_HELP_CONTENTS}});
+  ui::RegisterAccelerators("InquiryAcc", {{ui::VK_PRIOR, IDM_PAGE_UP},
+                                          {ui::VK_NEXT, IDM_PAGE_DOWN},
+                                          {ui::VK_HOME, IDM_TOP},
+                                          {ui::VK_END, IDM_BOTTOM},
+                                          {ui::VK_UP, IDM_LINE_UP},
+                                          {ui::VK_DOWN, IDM_LINE_DOWN}});
 }
 
 // A cheque in blue with a green tick across it, 32 x 32.
@@ -104,6 +119,6 @@ void RegisterResources() {
   registerAccelerators();
   registerIcon();
   RegisterDialogTemplates();
-  ui::RegisterString(400, "7.01-UPD");
-  ui::RegisterString(415, "05/01/92");
+  ui::RegisterString(IDS_VERSION, "7.01-UPD");
+  ui::RegisterString(IDS_RELEASE_DATE, "05/01/92");
 }

@@ -1,14 +1,15 @@
-// The main module: start-up (WINMAIN, MainInit), the balance line
-// (DisplayBalance), the main window's procedure with its command dispatch,
-// the about box, the conventions shared by the transaction windows, and
-// shutdown. Start-up opens the five permanent tables, making them when the
-// account table or the default account is missing, and runs the one message
-// loop that serves the main window and every transaction window.
+// The main module: start-up (WINMAIN, MainInit), the main window's
+// procedure with its command dispatch, the about box, and shutdown. Start-up
+// opens the five permanent tables, making them when the account table or the
+// default account is missing, and runs the one message loop that serves the
+// main window and every transaction window. The shared state, the balance
+// line and the transaction windows' conventions are in app/base.
 #include "app/shell/talvern.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "app/masters/category.h"
@@ -23,6 +24,13 @@ using namespace ui;
 namespace {
 
 constexpr const char* kShutDownFirst = "You must shut down all transactions first";
+constexpr const char* kEngineNotStarted = "Could not start paradox engine\nMake sure 'DOS Share' is loaded";
+// The engine keeps the register in this file of the working folder.
+constexpr const char* kRegisterFile = "vantory.db";
+
+// The main loop's message and the main window's accelerators.
+MSG msg;
+HACCEL hAcc;
 
 LRESULT MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -38,22 +46,22 @@ struct TransactionKind {
 };
 
 const TransactionKind kTransactionKinds[] = {
-    {217, &AccountOpen, &hAccountWnd, "AccountDlg", nullptr},
-    {220, &CategoryOpen, &hCategoryWnd, "CategoryUpdDlg", CATEGORYWNDPROC},
-    {225, &PayeeOpen, &hPayeeWnd, "PayeeDlg", nullptr},
-    {230, &DepositOpen, &hDepositWnd, "Deposit", nullptr},
-    {235, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", nullptr},
-    {250, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},
-    {255, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
-    {260, &ClearOpen, &hClearWnd, "ClearDlg", nullptr},
-    {265, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
+    {IDM_UPDATE_ACCOUNTS, &AccountOpen, &hAccountWnd, "AccountDlg", nullptr},
+    {IDM_UPDATE_CATEGORIES, &CategoryOpen, &hCategoryWnd, "CategoryUpdDlg", CATEGORYWNDPROC},
+    {IDM_UPDATE_PAYEES, &PayeeOpen, &hPayeeWnd, "PayeeDlg", nullptr},
+    {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", nullptr},
+    {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", nullptr},
+    {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},
+    {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
+    {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", nullptr},
+    {IDM_BALANCE_STATEMENT, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
 };
 
 // The order in which the message loop offers messages to the windows.
 HWND* const kDialogOrder[] = {&hCategoryWnd, &hAccountWnd, &hPayeeWnd, &hDepositWnd, &hWdrawalWnd,
                               &hClearWnd,    &hBalanceWnd, &hCorrectWnd, &hVoidWnd};
 
-void showError(const char* text) { MessageBox(hWnd, text, "Error", MB_OK | MB_ICONSTOP); }
+void showError(const char* text) { MessageBox(hWnd, text, "Error", kErrorBox); }
 
 void setCaption() {
   const std::string caption = std::string("Vantory - ") + account_name;
@@ -97,6 +105,15 @@ void createAllTables(bool afterMissingDefault) {
   }
 }
 
+// The engine did not start, or it cannot use the register it found: the
+// notice, then the engine's reason and the file, which stays as it is.
+void engineNotStarted(PXCODE status) {
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::current_path(ec) / kRegisterFile;
+  const std::string text = std::string(kEngineNotStarted) + "\n\n" + PXErrMsg(status) + "\n" + file.string();
+  MessageBox(hWnd, text, "Error", MB_OK);
+}
+
 void openTable(const char* name, TABLEHANDLE* table, RECORDHANDLE* record) {
   pxError = PXTblOpen(name, table, 0, 1);
   pxError = PXRecBufOpen(*table, record);
@@ -108,6 +125,11 @@ bool openTables() {
   currentAccount = '0';
   bool created = false;
   pxError = PXTblOpen("Account", &hAccount, 0, 1);
+  if (pxError != PXSUCCESS && pxError != PXERR_TABLENOTFOUND) {
+    // A damaged or foreign register: nothing below could use it.
+    engineNotStarted(pxError);
+    return false;
+  }
   if (pxError == PXERR_TABLENOTFOUND) {
     // Tables other than Account may hold data: keep a copy first.
     std::int16_t exists = 0;
@@ -150,13 +172,13 @@ void loadWorkingAccount() {
   LastCheck = account_last_check;
   LastOLB = account_last_OLB;
   hMenu = GetMenu(hWnd);
-  CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_UNCHECKED);
+  CheckMenuItem(hMenu, IDM_CATEGORIES_OPTIONAL, MF_BYCOMMAND | MF_UNCHECKED);
   optionalCat = 0;
   if (account_category_opt != 0) {
-    CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_CHECKED);
+    CheckMenuItem(hMenu, IDM_CATEGORIES_OPTIONAL, MF_BYCOMMAND | MF_CHECKED);
     optionalCat = 1;
   }
-  CheckMenuItem(hMenu, 385, MF_BYCOMMAND | MF_UNCHECKED);
+  CheckMenuItem(hMenu, IDM_AUTO_ADD_PAYEES, MF_BYCOMMAND | MF_UNCHECKED);
   autoPayeeAdd = 0;
 }
 
@@ -213,22 +235,27 @@ struct InitializeCommand {
 void createChecks() { InitializeMaster("Checks"); }
 
 const InitializeCommand kInitializeCommands[] = {
-    {203, "Account", "Account table already exists\nAre you sure you want to destroy it?", InitializeAccount},
-    {205, "Checks", "Check table already exists\nAre you sure you want to destroy it?", createChecks},
-    {210, "Payees", "Payee table already exists\nAre you sure you want to destroy it?", InitializePayee},
-    {215, "Category", "Category table already exists\nAre you sure you want to destroy it?", InitializeCategory},
-    {395, "Splits", "Split table already exists\nAre you sure you want to destroy it?", InitializeSplits},
+    {IDM_NEW_ACCOUNT_MASTER, "Account", "Account table already exists\nAre you sure you want to destroy it?",
+     InitializeAccount},
+    {IDM_NEW_CHECK_MASTER, "Checks", "Check table already exists\nAre you sure you want to destroy it?",
+     createChecks},
+    {IDM_NEW_PAYEE_MASTER, "Payees", "Payee table already exists\nAre you sure you want to destroy it?",
+     InitializePayee},
+    {IDM_NEW_CATEGORY_MASTER, "Category", "Category table already exists\nAre you sure you want to destroy it?",
+     InitializeCategory},
+    {IDM_NEW_SPLIT_MASTER, "Splits", "Split table already exists\nAre you sure you want to destroy it?",
+     InitializeSplits},
 };
 
 void initializeData(const InitializeCommand& command) {
   std::int16_t exists = 0;
   PXTblExist(command.table, &exists);
   if (exists) {
-    if (MessageBox(hWnd, command.warning, "Warning!!!", MB_OKCANCEL | MB_ICONSTOP) != IDOK) return;
+    if (MessageBox(hWnd, command.warning, "Warning!!!", kWarningBox) != IDOK) return;
     if (!BackupDatabase()) return;
   }
   command.create();
-  if (command.command == 203) setCaption();
+  if (command.command == IDM_NEW_ACCOUNT_MASTER) setCaption();
 }
 
 void openTransaction(const TransactionKind& kind) {
@@ -251,12 +278,12 @@ void toggleCategoriesOptional() {
   if (account_category_opt == 0) {
     account_category_opt = 1;
     optionalCat = 1;
-    CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_CHECKED);
-    MessageBox(hWnd, "Categories are now optional for this account !!!", "Note", MB_OK | MB_ICONINFORMATION);
+    CheckMenuItem(hMenu, IDM_CATEGORIES_OPTIONAL, MF_BYCOMMAND | MF_CHECKED);
+    MessageBox(hWnd, "Categories are now optional for this account !!!", "Note", kNoteBox);
   } else {
     account_category_opt = 0;
     optionalCat = 0;
-    CheckMenuItem(hMenu, 384, MF_BYCOMMAND | MF_UNCHECKED);
+    CheckMenuItem(hMenu, IDM_CATEGORIES_OPTIONAL, MF_BYCOMMAND | MF_UNCHECKED);
   }
   PutAccountData(rAccount);
   PXRecUpdate(hAccount, rAccount);
@@ -266,12 +293,11 @@ void toggleAutoPayees() {
   hMenu = GetMenu(hWnd);
   if (autoPayeeAdd == 0) {
     autoPayeeAdd = 1;
-    CheckMenuItem(hMenu, 385, MF_BYCOMMAND | MF_CHECKED);
-    MessageBox(hWnd, "Payees will now be added automatically for ALL accounts !!!", "Note",
-               MB_OK | MB_ICONINFORMATION);
+    CheckMenuItem(hMenu, IDM_AUTO_ADD_PAYEES, MF_BYCOMMAND | MF_CHECKED);
+    MessageBox(hWnd, "Payees will now be added automatically for ALL accounts !!!", "Note", kNoteBox);
   } else {
     autoPayeeAdd = 0;
-    CheckMenuItem(hMenu, 385, MF_BYCOMMAND | MF_UNCHECKED);
+    CheckMenuItem(hMenu, IDM_AUTO_ADD_PAYEES, MF_BYCOMMAND | MF_UNCHECKED);
   }
 }
 
@@ -287,34 +313,34 @@ void onCommand(HWND window, int command) {
   }
   for (const TransactionKind& kind : kTransactionKinds) {
     if (kind.command != command) continue;
-    if (command == 265 && (BalanceOpen || ClearOpen)) return;
+    if (command == IDM_BALANCE_STATEMENT && (BalanceOpen || ClearOpen)) return;
     return openTransaction(kind);
   }
   switch (command) {
-    case 227:
-    case 200:
-    case 450:
-    case 451:
+    case IDM_CHANGE_ACCOUNT:
+    case IDM_NEW_YEAR:
+    case IDM_ARCHIVE:
+    case IDM_RESTORE:
       return yearEndCommand();
-    case 229:  // rebuild of payee balances: comes later
+    case IDM_REBUILD_PAYEES:  // comes later
       return;
-    case 245:
-    case 700:
-    case 705:
-    case 710:
-    case 712:
-    case 715:
-    case 720:
-    case 730:  // inquiries: come later, and never while a transaction window is open
+    case IDM_INQUIRY_NO_DEFAULT:
+    case IDM_BY_NUMBER:
+    case IDM_BY_PAYEE:
+    case IDM_BY_DATE:
+    case IDM_BY_TAX_ITEM:
+    case IDM_BY_CREDIT_DEBIT:
+    case IDM_BY_CATEGORY:
+    case IDM_PAYEE_INQUIRY:  // inquiries: come later, and never while a transaction window is open
       return;
-    case 384:
+    case IDM_CATEGORIES_OPTIONAL:
       return toggleCategoriesOptional();
-    case 385:
+    case IDM_AUTO_ADD_PAYEES:
       return toggleAutoPayees();
-    case 299:
+    case IDM_EXIT:
       PostMessage(window, WM_CLOSE, 0, 0);
       return;
-    case 400:
+    case IDM_HELP_CONTENTS:
       WinHelp(window, kHelpFile, HELP_INDEX, "");
       return;
     default:
@@ -323,12 +349,12 @@ void onCommand(HWND window, int command) {
 }
 
 void onSysCommand(HWND window, WPARAM command, LPARAM lParam) {
-  if (command == 100) {
+  if (command == IDM_ABOUT) {
     DialogBox(hInst, "AboutBox", window, ABOUT);
     DisplayBalance();
     return;
   }
-  if (command == 102) {
+  if (command == IDM_NEW_FEATURES) {
     WinHelp(window, kHelpFile, HELP_KEY, "WHAT'S NEW");
     return;
   }
@@ -344,8 +370,8 @@ void onSysCommand(HWND window, WPARAM command, LPARAM lParam) {
 void onCreate(HWND window) {
   const HMENU system = GetSystemMenu(window, false);
   AppendMenu(system, MF_SEPARATOR, 0, "");
-  AppendMenu(system, MF_STRING, 100, "A&bout Vantory...");
-  AppendMenu(system, MF_STRING, 102, "&New Features...");
+  AppendMenu(system, MF_STRING, IDM_ABOUT, "A&bout Vantory...");
+  AppendMenu(system, MF_STRING, IDM_NEW_FEATURES, "&New Features...");
   for (HWND& entry : windowList) entry = 0;
   windowList[0] = window;
   openWindows = 0;
@@ -393,14 +419,14 @@ bool ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       char text[20];
-      LoadString(hInst, 400, text, sizeof text);
-      SetDlgItemText(dialog, 846, text);
-      LoadString(hInst, 415, text, sizeof text);
-      SetDlgItemText(dialog, 805, text);
+      LoadString(hInst, IDS_VERSION, text, sizeof text);
+      SetDlgItemText(dialog, IDC_ABOUT_VERSION, text);
+      LoadString(hInst, IDS_RELEASE_DATE, text, sizeof text);
+      SetDlgItemText(dialog, IDC_ABOUT_RELEASE_DATE, text);
       return true;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+      if (LOWORD(wParam) == IDC_OK || LOWORD(wParam) == IDCANCEL) {
         EndDialog(dialog, 1);
         return true;
       }
@@ -439,8 +465,8 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
     DestroyWindow(hWnd);
     return 0;
   }
-  if (PXWinInit("Vantory", 2) != PXSUCCESS) {
-    MessageBox(hWnd, "Could not start paradox engine\nMake sure 'DOS Share' is loaded", "Error", MB_OK);
+  if (const PXCODE started = PXWinInit("Vantory", 2); started != PXSUCCESS) {
+    engineNotStarted(started);
     DestroyWindow(hWnd);
     SetCursor(arrow);
     return 0;

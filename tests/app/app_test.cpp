@@ -199,27 +199,55 @@ TEST_F(App, TheCategoryTestAcceptsTheWorkingAccountsLettersUnlessOptional) {
 // runs every step up to the loop and then shuts down.
 class StartUp : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { restart(); }
+  void TearDown() override { ui::ResetModel(); }
+
+  static int start() { return WINMAIN(1, 0, "", ui::SW_SHOWNORMAL); }
+  // A fresh program state for the next start, as a new process has.
+  static void restart() {
     ui::ResetModel();
     ui::ClearRecordedMessageBoxes();
     RegisterResources();
   }
-  void TearDown() override { ui::ResetModel(); }
-
-  static int start() { return WINMAIN(1, 0, "", ui::SW_SHOWNORMAL); }
 
   testing_support::TempDir dir;
 };
 
-TEST_F(StartUp, ADamagedOrForeignRegisterIsReportedAndLeftAsItIs) {
-  const std::string contents = "not a register at all\n" + std::string(4096, 'x');
-  testing_support::writeFile(dir / "vantory.db", contents);
-  EXPECT_EQ(start(), 0);
-  ASSERT_EQ(ui::RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(ui::RecordedMessageBoxes()[0].caption, "Error");
-  EXPECT_EQ(ui::RecordedMessageBoxes()[0].text, "Could not start paradox engine\nMake sure 'DOS Share' is loaded");
-  EXPECT_EQ(testing_support::readFile(dir / "vantory.db"), contents);
-  EXPECT_FALSE(std::filesystem::exists(dir / "vantory.db-wal"));
+TEST_F(StartUp, ADamagedOrForeignRegisterIsReportedWithItsReasonAndLeftAsItIs) {
+  // A register of our own to spoil: another program's database differs in
+  // the header's application id.
+  ASSERT_EQ(start(), 0);
+  const std::filesystem::path file = dir / "vantory.db";
+  std::string foreign = testing_support::readFile(file);
+  ASSERT_GT(foreign.size(), 100u);
+  foreign[68] = 'X';
+
+  struct Case {
+    const char* what;
+    std::string contents;
+    PXCODE status;
+  };
+  const Case cases[] = {
+      {"not a database", "not a register at all\n" + std::string(4096, 'x'), PXERR_CORRUPT},
+      {"another program's database", foreign, PXERR_NOTOURS},
+  };
+  const std::string path = (std::filesystem::canonical(dir.path()) / "vantory.db").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "vantory.db-wal");
+    std::filesystem::remove(dir / "vantory.db-shm");
+    testing_support::writeFile(file, c.contents);
+    restart();
+    EXPECT_EQ(start(), 0);
+    ASSERT_EQ(ui::RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(ui::RecordedMessageBoxes()[0].caption, "Error");
+    // The notice, then what is really wrong, and where.
+    EXPECT_EQ(ui::RecordedMessageBoxes()[0].text, std::string("Could not start paradox engine\n"
+                                                              "Make sure 'DOS Share' is loaded\n\n") +
+                                                      PXErrMsg(c.status) + "\n" + path);
+    EXPECT_EQ(testing_support::readFile(file), c.contents);
+    EXPECT_FALSE(std::filesystem::exists(dir / "vantory.db-wal"));
+  }
 }
 
 TEST_F(StartUp, AMissingDefaultAccountRemakesTheTablesAfterABackup) {
@@ -241,8 +269,7 @@ TEST_F(StartUp, AMissingDefaultAccountRemakesTheTablesAfterABackup) {
   PutCheckData(rCheck);
   ASSERT_EQ(PXRecInsert(hCheck, rCheck), PXSUCCESS);
   PXExit();
-  ui::ResetModel();
-  RegisterResources();
+  restart();
 
   EXPECT_EQ(start(), 0);
   EXPECT_TRUE(ui::RecordedMessageBoxes().empty());

@@ -1,7 +1,9 @@
 // The dialog templates against what their windows need: every control a
 // window addresses, with its kind, text and style, the label beside it and
 // room for what it shows; and a layout in which nothing overlaps and
-// everything lies inside the dialog.
+// everything lies inside the dialog. Then the menus and accelerator tables:
+// every command with its text and number. The numbers are written out here,
+// not taken from the program's names, so a wrong name fails.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -290,5 +292,110 @@ TEST_P(Templates, NothingOverlapsAndAllLiesInside) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, Templates, ::testing::ValuesIn(windows()),
                          [](const ::testing::TestParamInfo<Window>& row) { return std::string(row.param.name); });
+
+// Each command of a menu as "popup/.../text id", in menu order.
+void commandsOf(ui::HMENU handle, const std::string& path, std::vector<std::string>* out) {
+  const ui::Menu* menu = ui::FindMenu(handle);
+  ASSERT_NE(menu, nullptr);
+  for (const ui::MenuItem& item : menu->items) {
+    if ((item.flags & ui::MF_SEPARATOR) != 0) continue;
+    if ((item.flags & ui::MF_POPUP) != 0) {
+      commandsOf(item.popup, path + item.text + "/", out);
+    } else {
+      out->push_back(path + item.text + " " + std::to_string(item.id));
+    }
+  }
+}
+
+TEST(Menus, CarryEveryCommandWithItsNumber) {
+  ui::ResetModel();
+  RegisterResources();
+  struct Row {
+    const char* menu;
+    std::vector<std::string> commands;
+  };
+  const Row rows[] = {
+      {"MainMenu",
+       {"&Maintenance/&Initialize Data/New &Account Master 203",
+        "&Maintenance/&Initialize Data/New &Payee Master 210",
+        "&Maintenance/&Initialize Data/New Cate&gory Master 215",
+        "&Maintenance/&Initialize Data/New Category &Split Master 395",
+        "&Maintenance/&Initialize Data/New &Check Master 205",
+        "&Maintenance/&Update Control Data/Update &Accounts 217",
+        "&Maintenance/&Update Control Data/Update Cate&gories 220",
+        "&Maintenance/&Update Control Data/Update &Payees 225",
+        "&Maintenance/Categories Optional 384",
+        "&Maintenance/Automatically Add Payees 385",
+        "&Maintenance/C&hange Working Account 227",
+        "&Maintenance/Start New &Year 200",
+        "&Maintenance/Re&build Payee Balances 229",
+        "&Maintenance/Archive/Archive to Floppy 450",
+        "&Maintenance/Archive/Restore from Floppy 451",
+        "&Maintenance/E&xit 299",
+        "&Transactions/&Deposits 230",
+        "&Transactions/&Withdrawals 235",
+        "&Inquiries/Repts/No Default 245",
+        "&Inquiries/Repts/by &Payee 705",
+        "&Inquiries/Repts/by &Number 700",
+        "&Inquiries/Repts/by &Date 710",
+        "&Inquiries/Repts/by C&R/DR 715",
+        "&Inquiries/Repts/by &Category 720",
+        "&Inquiries/Repts/by &Tax Item 712",
+        "&Inquiries/Repts/Pa&yee Inquiry 730",
+        "&Corrections/&Data Corrections 250",
+        "&Corrections/&Void/Unvoid Check 255",
+        "&Balancing/&Clear Checks 260",
+        "&Balancing/&Bal Bank Stmt 265",
+        "F1=Help 400"}},
+      {"SubHelpMenu", {"Transaction &Help 410"}},
+      {"InquiryMenu",
+       {"&File/&Print to report 920", "&File/&Exit 3", "&Edit/&Copy 945", "&Select/by &Payee 705",
+        "&Select/by &Number 700", "&Select/by &Date 710", "&Select/by C&R/DR 715", "&Select/by &Category 720",
+        "&Select/by &Tax Item 712", "&Select/Pa&yee Inquiry 730", "Transaction &Help 410"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.menu);
+    std::vector<std::string> commands;
+    commandsOf(ui::LoadMenu(1, row.menu), "", &commands);
+    EXPECT_EQ(commands, row.commands);
+  }
+  ui::ResetModel();
+}
+
+int lastCommand = 0;
+
+ui::LRESULT recordCommand(ui::HWND window, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_COMMAND) lastCommand = static_cast<int>(ui::LOWORD(wParam));
+  return ui::DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(Accelerators, GiveTheirCommands) {
+  ui::ResetModel();
+  RegisterResources();
+  ui::WNDCLASS windowClass;
+  windowClass.className = "Keys";
+  windowClass.lpfnWndProc = recordCommand;
+  ui::RegisterClass(windowClass);
+  const ui::HWND window = ui::CreateWindow("Keys", "keys", ui::WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, 0, 0, 1);
+  ASSERT_NE(window, 0u);
+  struct Row {
+    const char* table;
+    ui::WPARAM key;
+    int command;
+  };
+  const Row rows[] = {
+      {"MainAcc", ui::VK_F1, 400},      {"InquiryAcc", ui::VK_PRIOR, 415}, {"InquiryAcc", ui::VK_NEXT, 420},
+      {"InquiryAcc", ui::VK_HOME, 425}, {"InquiryAcc", ui::VK_END, 430},   {"InquiryAcc", ui::VK_UP, 435},
+      {"InquiryAcc", ui::VK_DOWN, 440},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.table) + " key " + std::to_string(row.key));
+    lastCommand = 0;
+    const ui::MSG key{window, ui::WM_KEYDOWN, row.key, 0};
+    EXPECT_TRUE(ui::TranslateAccelerator(window, ui::LoadAccelerators(1, row.table), &key));
+    EXPECT_EQ(lastCommand, row.command);
+  }
+  ui::ResetModel();
+}
 
 }  // namespace
