@@ -1,5 +1,6 @@
-// Scenario lines: words, quotes and escapes, and which lines the runner
-// refuses before running anything.
+// Scenario lines: words, quotes and escapes, the command table, and which
+// lines the runner refuses before running anything.
+#include "tools/vantory-script/commands.h"
 #include "tools/vantory-script/script.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,46 @@ TEST(ScriptParse, TellsInputFromChecks) {
     script::ParseError error;
     ASSERT_TRUE(script::ParseScript(text, &lines, &error)) << text;
     EXPECT_EQ(script::IsAction(lines[0]), action) << text;
+  }
+}
+
+// Each entry's example parses back to that entry (so no entry shadows
+// another), and one word too many, or no arguments at all, is refused with
+// the entry's own words in the message.
+TEST(ScriptCommands, EachEntryTakesItsExampleAndRefusesWrongCounts) {
+  for (const script::Command& command : script::Commands()) {
+    const std::string name(command.words);
+    std::vector<Line> lines;
+    script::ParseError error;
+    ASSERT_TRUE(script::ParseScript(command.example, &lines, &error)) << name << ": " << error.message;
+    EXPECT_EQ(script::FindCommand(lines[0]), &command) << name << " from " << command.example;
+    EXPECT_NE(command.handler, nullptr) << name;
+    if (command.args.find_first_of("*+") == std::string_view::npos) {
+      EXPECT_FALSE(script::ParseScript(std::string(command.example) + " extra", &lines, &error)) << name;
+      EXPECT_EQ(error.message.rfind("too many words: " + name, 0), 0u) << name << ": " << error.message;
+    }
+    if (!command.args.empty() && command.args[0] != '*' && command.args[0] != '?') {
+      EXPECT_FALSE(script::ParseScript(name, &lines, &error)) << name;
+      EXPECT_EQ(error.message.rfind("too few words: " + name, 0), 0u) << name << ": " << error.message;
+    }
+  }
+}
+
+// Commands and checks share the table but not their names: `ini` and
+// `menu` are both, with shapes of their own.
+TEST(ScriptCommands, LooksUpCommandsAndChecksApart) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"text 104 abc", "unknown command \"text\""},
+      {"expect click 1", "unknown check \"click\""},
+      {"expect start", "unknown check \"start\""},
+      {"menu 384 checked", "too many words: menu ARG"},
+      {"expect menu 384", "too few words: expect menu ARG ARG"},
+  };
+  for (const auto& [line, why] : cases) {
+    std::vector<Line> lines;
+    script::ParseError error;
+    EXPECT_FALSE(script::ParseScript(line, &lines, &error)) << line;
+    EXPECT_EQ(error.message, why) << line;
   }
 }
 

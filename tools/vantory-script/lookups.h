@@ -1,5 +1,5 @@
 // Finding things in the running program's window model, for the runner's
-// actions and checks.
+// actions and checks, and whether input reaches what it is aimed at.
 #pragma once
 
 #include <string>
@@ -27,5 +27,22 @@ std::string_view KindName(ui::ControlKind kind);
 // Texts quoted and separated by blanks; "(none)" for no texts.
 std::string QuotedList(const std::vector<std::string>& items);
 int ToInt(const std::string& word);
+
+// Whether input reaches its target. A missing target is the scenario's
+// error; one that is there but takes no input (hidden, disabled, greyed,
+// behind a modal dialog) drops the input, as it would drop the user's.
+struct Reach {
+  enum class Is : unsigned char { Yes, Dropped, Missing };
+  Is is = Is::Yes;
+  Verdict why;  // when not Yes
+};
+
+// A window, for the input `command`.
+Reach ReachWindow(ui::HWND window, const std::string& command);
+// Menu item `id` of `menu`, which `where` names.
+Reach ReachMenuItem(ui::HMENU menu, int id, const std::string& where);
+// Control `id` of the active window; *found is the control whenever it is
+// there.
+Reach ReachControl(int id, const ui::Control** found);
 
 }  // namespace script

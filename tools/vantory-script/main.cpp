@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/resources/resources.h"
+#include "app/shell/talvern.h"
+#include "tools/vantory-script/commands.h"
 #include "tools/vantory-script/runner.h"
-#include "tools/vantory-script/script.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ void usage() {
                "  --keep      keep each file's working folder and print where it is\n"
                "  --verbose   print each line as it runs\n"
                "  --timeout   longest wait for the program between two lines (default 300)\n");
+}
+
+// The program each start runs, on the backend the runner has set up.
+int runVantory() {
+  RegisterResources();
+  return WINMAIN(1, 0, "", ui::SW_SHOWNORMAL);
 }
 
 // A fresh working folder with an empty profile in it, named by VANTORY_INI.
@@ -73,6 +81,7 @@ bool runFile(const std::string& file, const script::Options& options) {
 
 int main(int argc, char** argv) {
   script::Options options;
+  options.program = runVantory;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -88,6 +97,7 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--help" || arg == "-h") {
       usage();
+      std::fprintf(stderr, "%s", script::CommandHelp().c_str());
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
       usage();

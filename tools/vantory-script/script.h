@@ -1,6 +1,6 @@
-// Scenario files as lines of words: splitting with quotes and escapes, the
-// commands the runner knows with the arguments each takes, and the quoting
-// of texts in the runner's messages.
+// Scenario files as lines of words: splitting with quotes and escapes, and
+// the quoting of texts in the runner's messages. The commands the words name
+// are in commands.h.
 #pragma once
 
 #include <string>
@@ -24,19 +24,6 @@ struct Line {
 // anywhere in a word, make blanks part of it and allow \" \\ \n \t \xHH.
 // False, with the reason, on a quote left open or an unknown escape.
 bool SplitWords(std::string_view text, std::vector<std::string>* words, std::string* error);
-
-struct ParseError {
-  int line = 0;
-  std::string message;
-};
-
-// Every line that is not blank and not a comment, each checked against the
-// command table. Stops at the first bad line.
-bool ParseScript(std::string_view text, std::vector<Line>* lines, ParseError* error);
-
-// Whether the command is user input (an action), as opposed to a check or a
-// command about the program's run.
-bool IsAction(const Line& line);
 
 // A text as the runner shows it: in double quotes, with \" \\ \n \t, and
 // \xHH for other control characters.

@@ -16,6 +16,7 @@ namespace script {
 struct Verdict {
   bool ok = true;
   std::string message;  // "expected ..., got ..." or "error: ..."
+  int line = 0;         // the line it is about, when not the line that ran
 
   static Verdict pass() { return {}; }
   static Verdict fail(std::string message) { return {false, std::move(message)}; }
