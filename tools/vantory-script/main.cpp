@@ -1,5 +1,6 @@
 // vantory-script FILE...: runs each scenario file against the real program
-// on the headless backend, in a fresh working folder of its own, and prints
+// on the headless backend, in a fresh working folder of its own (or, with
+// --in, in one existing folder), and prints
 // each failure as FILE:LINE: ...; the last line counts the files that passed
 // and failed. Exit code 0 only when every file passed.
 #include <fcntl.h>
@@ -25,8 +26,10 @@ namespace fs = std::filesystem;
 
 void usage() {
   std::fprintf(stderr,
-               "usage: vantory-script [--keep] [--verbose] [--timeout SECONDS] FILE...\n"
+               "usage: vantory-script [--keep] [--verbose] [--timeout SECONDS] [--in FOLDER] FILE...\n"
                "  --keep      keep each file's working folder and print where it is\n"
+               "  --in        run the files one after the other in this existing working folder,\n"
+               "              with its register and profile as they are; nothing is removed\n"
                "  --verbose   print each line as it runs\n"
                "  --timeout   longest wait for the program between two lines (default 300)\n");
 }
@@ -49,7 +52,15 @@ bool makeWorkingFolder(fs::path* folder) {
   return ::setenv("VANTORY_INI", ini.c_str(), 1) == 0;
 }
 
-bool runFile(const std::string& file, const script::Options& options) {
+// An existing working folder whose profile, present or not, is its vantory.ini.
+bool useWorkingFolder(const fs::path& folder, fs::path* work) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  *work = fs::absolute(folder, ec);
+  return ::setenv("VANTORY_INI", (*work / "vantory.ini").c_str(), 1) == 0;
+}
+
+bool runFile(const std::string& file, const script::Options& options, const fs::path& folder) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::printf("%s:0: error: cannot read the file\n", file.c_str());
@@ -63,6 +74,13 @@ bool runFile(const std::string& file, const script::Options& options) {
     return false;
   }
   fs::path work;
+  if (!folder.empty()) {
+    if (!useWorkingFolder(folder, &work)) {
+      std::printf("%s:0: error: no working folder %s\n", file.c_str(), folder.c_str());
+      return false;
+    }
+    return script::Runner(file, std::move(lines), work, options).run();
+  }
   if (!makeWorkingFolder(&work)) {
     std::printf("%s:0: error: cannot make a working folder: %s\n", file.c_str(), std::strerror(errno));
     return false;
@@ -83,6 +101,7 @@ int main(int argc, char** argv) {
   script::Options options;
   options.program = runVantory;
   std::vector<std::string> files;
+  fs::path in;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--keep") {
@@ -95,6 +114,8 @@ int main(int argc, char** argv) {
         usage();
         return 2;
       }
+    } else if (arg == "--in" && i + 1 < argc) {
+      in = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       usage();
       std::fprintf(stderr, "%s", script::CommandHelp().c_str());
@@ -113,7 +134,7 @@ int main(int argc, char** argv) {
   int passed = 0;
   int failed = 0;
   for (const std::string& file : files) {
-    if (runFile(file, options)) {
+    if (runFile(file, options, in)) {
       ++passed;
     } else {
       ++failed;
