@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <variant>
@@ -440,6 +441,79 @@ TEST_F(PdoxTables, ArchiveMarkSurvivesUpdateAndReopen) {
   EXPECT_EQ(account_balance, 250.0);
 }
 
+// Field handles belong to the table a buffer was opened on: a table of the
+// same fields in another order, opened beside the first or made anew under
+// the first one's name, reads and writes each value in its own field.
+TEST_F(PdoxTables, FieldsAreFoundInTheTableEachBufferBelongsTo) {
+  ASSERT_NO_FATAL_FAILURE(Open(ChecksLayout, hCheck, rCheck));
+  // The key fields first, as a key needs, the rest in reverse.
+  std::vector<const char*> names;
+  std::vector<const char*> types;
+  names.push_back("check_number");
+  types.push_back("S");
+  names.push_back("check_account");
+  types.push_back("A1");
+  for (std::size_t i = ChecksLayout.fields.size(); i-- > 2;) {
+    names.push_back(ChecksLayout.fields[i].name);
+    types.push_back(ChecksLayout.fields[i].type);
+  }
+  const auto makeShuffled = [&](const char* name, TABLEHANDLE* table, RECORDHANDLE* record) {
+    ASSERT_EQ(PXTblCreate(name, static_cast<int>(names.size()), names.data(), types.data()), PXSUCCESS);
+    const FIELDHANDLE key[] = {1, 2};
+    ASSERT_EQ(PXKeyAdd(name, 2, key, 0), PXSUCCESS);
+    ASSERT_EQ(PXTblOpen(name, table, 0, 1), PXSUCCESS);
+    ASSERT_EQ(PXRecBufOpen(*table, record), PXSUCCESS);
+  };
+  // Put into one buffer, then Get it back through the other table's
+  // buffer first, so a handle kept from the wrong table shows.
+  const auto expectRoundTrip = [&](TABLEHANDLE table, RECORDHANDLE record, std::int16_t number, const char* payee,
+                                   RECORDHANDLE other) {
+    SetCheck('1', number, payee, "03/05/92");
+    check_amount = number + 0.25;
+    check_credit = 1;
+    ASSERT_EQ(PutCheckData(record), PXSUCCESS);
+    char text[32] = {};
+    std::int16_t n = 0;
+    double amount = 0;
+    EXPECT_EQ(PXGetAlpha(record, Field(table, "check_payee"), sizeof text, text), PXSUCCESS);
+    EXPECT_EQ(PXGetShort(record, Field(table, "check_number"), &n), PXSUCCESS);
+    EXPECT_EQ(PXGetDoub(record, Field(table, "check_amount"), &amount), PXSUCCESS);
+    EXPECT_STREQ(text, payee);
+    EXPECT_EQ(n, number);
+    EXPECT_EQ(amount, number + 0.25);
+    GetCheckData(other);
+    SetCheck('\0', 0, "", "");
+    check_amount = 0;
+    GetCheckData(record);
+    EXPECT_EQ(check_account, '1');
+    EXPECT_EQ(check_number, number);
+    EXPECT_STREQ(check_payee, payee);
+    EXPECT_STREQ(check_date, "03/05/92");
+    EXPECT_EQ(check_amount, number + 0.25);
+    EXPECT_EQ(check_credit, 1);
+  };
+
+  TABLEHANDLE floppy = 0;
+  RECORDHANDLE floppyRecord = 0;
+  ASSERT_NO_FATAL_FAILURE(makeShuffled("B:Checks", &floppy, &floppyRecord));
+  {
+    SCOPED_TRACE("the working register");
+    expectRoundTrip(hCheck, rCheck, 101, "Acme", floppyRecord);
+  }
+  {
+    SCOPED_TRACE("a floppy register of another field order");
+    expectRoundTrip(floppy, floppyRecord, 202, "Bolt", rCheck);
+  }
+  ASSERT_EQ(PXTblClose(hCheck), PXSUCCESS);
+  ASSERT_EQ(PXTblDelete("Checks"), PXSUCCESS);
+  ASSERT_NO_FATAL_FAILURE(makeShuffled("Checks", &hCheck, &rCheck));
+  {
+    SCOPED_TRACE("the working register made anew in that order");
+    expectRoundTrip(hCheck, rCheck, 303, "Cord", floppyRecord);
+  }
+  ASSERT_EQ(PXTblClose(floppy), PXSUCCESS);
+}
+
 TEST_F(PdoxTables, ThirteenCharacterPhoneReadsAsItsFirstTwelve) {
   ASSERT_NO_FATAL_FAILURE(Open(PayeesLayout, hPayee, rPayee));
   ASSERT_EQ(PXRecBufEmpty(rPayee), PXSUCCESS);
@@ -543,6 +617,45 @@ TEST_F(PdoxTables, InvalidDateTextsLeaveTheDateBlank) {
     EXPECT_EQ(std::string(check_date), kBlankDate);
     EXPECT_EQ(check_voided, 1);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Amounts.
+
+// An amount that is no number leaves the field blank rather than keeping the
+// previous record's amount; a bad date at the same time is the one reported.
+TEST_F(PdoxTables, AmountThatIsNoNumberLeavesTheAmountBlank) {
+  ASSERT_NO_FATAL_FAILURE(Open(ChecksLayout, hCheck, rCheck));
+  struct Case {
+    const char* label;
+    double amount;
+    const char* date;
+    PXCODE status;
+  };
+  const Case cases[] = {
+      {"NaN", std::numeric_limits<double>::quiet_NaN(), "03/05/92", PXERR_INVNUMBER},
+      {"+inf", std::numeric_limits<double>::infinity(), "03/05/92", PXERR_INVNUMBER},
+      {"-inf", -std::numeric_limits<double>::infinity(), "03/05/92", PXERR_INVNUMBER},
+      {"NaN and no date", std::numeric_limits<double>::quiet_NaN(), "02/30/92", PXERR_INVDATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetCheck('0', 100, "Grocer", "01/01/90");
+    ASSERT_EQ(PutCheckData(rCheck), PXSUCCESS);
+    ASSERT_FALSE(IsBlank(hCheck, rCheck, "check_amount"));
+
+    SetText(check_date, c.date);
+    check_amount = c.amount;
+    check_voided = 1;  // a field after the amount is still written
+    EXPECT_EQ(PutCheckData(rCheck), c.status);
+    EXPECT_TRUE(IsBlank(hCheck, rCheck, "check_amount"));
+    check_amount = 7;
+    check_voided = 0;
+    GetCheckData(rCheck);
+    EXPECT_EQ(check_amount, 0.0) << "not the previous record's 42.50";
+    EXPECT_EQ(check_voided, 1);
+  }
+  EXPECT_STRNE(PXErrMsg(PXERR_INVNUMBER), PXErrMsg(-1)) << "a text of its own";
 }
 
 TEST_F(PdoxTables, DateTextIsAlwaysEightCharacters) {
