@@ -1,20 +1,25 @@
 // Record access: every table's variables through a record buffer and the
-// engine and back, one-character and date fields in both directions, and
-// the engine error box.
+// engine and back, one-character, date and amount fields in both directions,
+// and the engine error box; and the store's table creation and backups.
 #include "app/store/pdox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "app/store/globals.h"
+#include "app/base/base.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/model.h"
 #include "tests/support/tempdir.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace {
 
@@ -682,6 +687,72 @@ TEST_F(PdoxTables, DateTextIsAlwaysEightCharacters) {
     EXPECT_EQ(std::string(text), c.text);
     EXPECT_EQ(text[9], 'x') << "wrote past the 9-byte variable";
   }
+}
+
+// ---------------------------------------------------------------------------
+// Table creation.
+
+// The main window on a fake backend that keeps the boxes shown and runs a
+// hook whenever something is drawn: table creation draws its progress
+// between making a table and seeding it.
+class MainOnFakeBackend : public uitest::FakeBackend {
+ public:
+  MainOnFakeBackend() {
+    ui::ResetModel();
+    ui::SetBackend(this);
+    ui::RegisterClass(ui::WNDCLASS{"Main", ui::DefWindowProc, ""});
+    hWnd = ui::CreateWindow("Main", "Vantory", ui::WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 0);
+    ui::ShowWindow(hWnd, ui::SW_SHOWNORMAL);
+  }
+  ~MainOnFakeBackend() override {
+    ui::SetBackend(nullptr);
+    ui::ResetModel();
+    hWnd = 0;
+  }
+  MainOnFakeBackend(const MainOnFakeBackend&) = delete;
+  MainOnFakeBackend& operator=(const MainOnFakeBackend&) = delete;
+
+  void surfaceChanged(ui::HWND window, const ui::RECT& rect) override {
+    FakeBackend::surfaceChanged(window, rect);
+    if (onDraw) onDraw();
+  }
+
+  std::function<void()> onDraw;
+};
+
+// A seed category that cannot be stored (another writer's record holds its
+// key) undoes the seeds stored before it and is shown as an engine error.
+TEST_F(PdoxTables, CategorySeedThatFailsLeavesNoSeedBehind) {
+  MainOnFakeBackend backend;
+  bool inserted = false;
+  backend.onDraw = [&inserted] {
+    TABLEHANDLE table = 0;
+    RECORDHANDLE record = 0;
+    // The first line is drawn before the table is made, the second before
+    // it is seeded.
+    if (inserted || PXTblOpen("Category", &table, 0, 1) != PXSUCCESS) return;
+    inserted = true;
+    ASSERT_EQ(PXRecBufOpen(table, &record), PXSUCCESS);
+    category_account = '0';
+    category = 'J';  // the third seed
+    SetText(category_name, "Joinery");
+    ASSERT_EQ(PutCategoryData(record), PXSUCCESS);
+    ASSERT_EQ(PXRecInsert(table, record), PXSUCCESS);
+    PXTblClose(table);
+  };
+
+  InitializeCategory();
+
+  ASSERT_TRUE(inserted);
+  EXPECT_EQ(backend.boxes, std::vector<std::string>{std::string("Paradox Error: ") + PXErrMsg(PXERR_KEYVIOL)});
+  std::int32_t count = -1;
+  ASSERT_EQ(PXTblNRecs(hCategory, &count), PXSUCCESS) << "the table is open again";
+  EXPECT_EQ(count, 1) << "the other writer's record alone";
+  ASSERT_EQ(PXRecFirst(hCategory), PXSUCCESS);
+  ASSERT_EQ(PXRecGet(hCategory, rCategory), PXSUCCESS);
+  GetCategoryData(rCategory);
+  EXPECT_EQ(category, 'J');
+  EXPECT_STREQ(category_name, "Joinery");
 }
 
 // ---------------------------------------------------------------------------
