@@ -259,13 +259,14 @@ void InitializePayee() {
 
 bool BackupDatabase() {
   const std::tm now = LocalTime();
-  char date[40];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
-  PXCODE rc = PXERR_TABLEEXISTS;
-  for (int n = 1; n < 100 && rc == PXERR_TABLEEXISTS; ++n) {
-    const std::string name = "vantory-backup-" + std::string(date) + (n > 1 ? "-" + std::to_string(n) : "") + ".db";
-    rc = PXBackup(name.c_str());
-  }
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                now.tm_hour, now.tm_min, now.tm_sec);
+  const std::string base = std::string("vantory-backup-") + stamp;
+  PXCODE rc = PXBackup((base + ".db").c_str());
+  // Numbered only when that second already has its copy; no limit, so a
+  // destroying command is never refused for want of a name.
+  for (long n = 2; rc == PXERR_TABLEEXISTS; ++n) rc = PXBackup((base + "-" + std::to_string(n) + ".db").c_str());
   if (rc == PXSUCCESS) return true;
   const std::string text = std::string("The register could not be backed up, so nothing was changed.\n") + PXErrMsg(rc);
   MessageBox(hWnd, text, "Error", MB_OK | MB_ICONSTOP);

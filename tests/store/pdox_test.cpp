@@ -7,15 +7,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "app/store/globals.h"
 #include "app/base/base.h"
+#include "app/store/globals.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/model.h"
 #include "tests/support/tempdir.h"
@@ -716,8 +719,10 @@ class MainOnFakeBackend : public uitest::FakeBackend {
     FakeBackend::surfaceChanged(window, rect);
     if (onDraw) onDraw();
   }
+  std::tm localTime() override { return now; }
 
   std::function<void()> onDraw;
+  std::tm now = FakeBackend::localTime();
 };
 
 // A seed category that cannot be stored (another writer's record holds its
@@ -753,6 +758,29 @@ TEST_F(PdoxTables, CategorySeedThatFailsLeavesNoSeedBehind) {
   GetCategoryData(rCategory);
   EXPECT_EQ(category, 'J');
   EXPECT_STREQ(category_name, "Joinery");
+}
+
+// Backups made within one second, as many as there are, each get a name of
+// their own; the first the plain one with the time of day.
+TEST_F(PdoxTables, EveryBackupOfOneSecondGetsANameOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(Open(AccountLayout, hAccount, rAccount));
+  MainOnFakeBackend backend;
+  backend.now.tm_hour = 13;
+  backend.now.tm_min = 4;
+  backend.now.tm_sec = 5;
+  constexpr int kBackups = 120;
+  std::set<std::string> expected;
+  for (int n = 1; n <= kBackups; ++n) {
+    ASSERT_TRUE(BackupDatabase()) << "backup " << n;
+    expected.insert("vantory-backup-1992-12-01-130405" + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".db");
+  }
+  std::set<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("vantory-backup-", 0) == 0) made.insert(name);
+  }
+  EXPECT_EQ(made, expected);
+  EXPECT_TRUE(backend.boxes.empty());
 }
 
 // ---------------------------------------------------------------------------
