@@ -28,20 +28,20 @@ constexpr std::array<char, 5> kAlphaType = [] {
   return text;
 }();
 
-constexpr FieldLayout Char(const char* name, char& var) { return {name, "A1", FieldKind::Char, &var, 1}; }
+constexpr FieldLayout Char(const char* name, char& var) { return {name, "A1", FieldKind::Char, &var, sizeof var}; }
 
 // The variable holds the field's width and a terminator, or fewer.
 template <int Width, std::size_t N>
 constexpr FieldLayout Text(const char* name, char (&var)[N]) {
   static_assert(N >= 2 && N <= Width + 1, "the variable must fit the field");
-  return {name, kAlphaType<Width>.data(), FieldKind::Text, var, static_cast<int>(N)};
+  return {name, kAlphaType<Width>.data(), FieldKind::Text, var, N};
 }
 
-constexpr FieldLayout Short(const char* name, std::int16_t& var) { return {name, "S", FieldKind::Short, &var, 2}; }
+constexpr FieldLayout Short(const char* name, std::int16_t& var) { return {name, "S", FieldKind::Short, &var, sizeof var}; }
 
-constexpr FieldLayout Money(const char* name, double& var) { return {name, "$", FieldKind::Money, &var, 8}; }
+constexpr FieldLayout Money(const char* name, double& var) { return {name, "$", FieldKind::Money, &var, sizeof var}; }
 
-constexpr FieldLayout Date(const char* name, char (&var)[9]) { return {name, "D", FieldKind::Date, var, 9}; }
+constexpr FieldLayout Date(const char* name, char (&var)[9]) { return {name, "D", FieldKind::Date, var, sizeof var}; }
 
 constexpr FieldLayout kAccountFields[] = {
     Char("account_default", account_default),
@@ -128,7 +128,7 @@ void ReadField(const FieldLayout& f, RECORDHANDLE record, FIELDHANDLE field) {
       return;
     }
     case FieldKind::Text:
-      PXGetAlpha(record, field, f.size, static_cast<char*>(f.var));
+      PXGetAlpha(record, field, static_cast<int>(f.size), static_cast<char*>(f.var));
       return;
     case FieldKind::Short:
       PXGetShort(record, field, static_cast<std::int16_t*>(f.var));

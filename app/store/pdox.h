@@ -8,6 +8,7 @@
 // variables, the two-digit year standing for 1900 to 1999.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -31,7 +32,7 @@ struct FieldLayout {
   const char* type;
   FieldKind kind;
   void* var;
-  int size;  // bytes of the variable
+  std::size_t size;  // bytes of the variable
 };
 
 struct TableLayout {
