@@ -1,7 +1,8 @@
 // Table creation. Each Initialize operation draws its progress on the main
 // window, closes and deletes the table, creates it from its layout with its
 // key, seeds it, and leaves it open in the global handles. A table's seeding
-// is one unit of work, so a failure never leaves half a seed behind.
+// is one unit of work, rolled back at its first failure, so a failure never
+// leaves half a seed behind.
 #include "app/store/globals.h"
 
 #include <cstdio>
@@ -91,6 +92,36 @@ void closeAfterSeeding(TABLEHANDLE* table, RECORDHANDLE* record) {
 
 void copyText(char* dest, size_t size, const char* text) { std::snprintf(dest, size, "%s", text); }
 
+// Runs a table's seeding as one unit of work: the table keeps all of its
+// seed, or none of it. seed reports its own failure and returns false; a
+// unit that cannot begin or commit is reported here. True when committed.
+template <typename Seed>
+bool seedInOneUnit(Seed seed) {
+  pxError = PXUnitBegin();
+  if (pxError != PXSUCCESS) {
+    ParadoxError(pxError);
+    return false;
+  }
+  if (!seed()) {
+    PXUnitRollback();
+    return false;
+  }
+  pxError = PXUnitCommit();
+  if (pxError != PXSUCCESS) {
+    ParadoxError(pxError);
+    return false;
+  }
+  return true;
+}
+
+// An insert or update of seeding; false after reporting its failure.
+bool stored(PXCODE status) {
+  pxError = status;
+  if (pxError == PXSUCCESS) return true;
+  ParadoxError(pxError);
+  return false;
+}
+
 void seedAccount(Progress& progress) {
   if (!openForSeeding("Account", &hAccount, &rAccount)) return;
   progress.line(2, "Building default record...");
@@ -106,13 +137,11 @@ void seedAccount(Progress& progress) {
   account_last_OLB = 4000;
   account_triggers = 0;
   account_category_opt = 0;
-  PutAccountData(rAccount);
-  pxError = PXRecInsert(hAccount, rAccount);
-  if (pxError == PXSUCCESS) {
-    progress.line(3, "Default account was successfully created");
-  } else {
-    ParadoxError(pxError);
-  }
+  const bool created = seedInOneUnit([] {
+    PutAccountData(rAccount);
+    return stored(PXRecInsert(hAccount, rAccount));
+  });
+  if (created) progress.line(3, "Default account was successfully created");
   closeAfterSeeding(&hAccount, &rAccount);
 }
 
@@ -125,24 +154,22 @@ void seedCategories(Progress& progress) {
   };
   static constexpr Seed kSeeds[] = {
       {'A', "DB Adjustment"}, {'D', "Deposit"}, {'J', "CR Adjustment"}, {'S', "Service Chgs"}, {'W', "Withdrawals"}};
-  PXUnitBegin();
-  for (const Seed& seed : kSeeds) {
-    category_account = '0';
-    category = seed.letter;
-    copyText(category_name, sizeof category_name, seed.name);
-    PutCategoryData(rCategory);
-    pxError = PXRecInsert(hCategory, rCategory);
-    if (pxError != PXSUCCESS) {
-      ParadoxError(pxError);
-      break;
+  seedInOneUnit([] {
+    for (const Seed& seed : kSeeds) {
+      category_account = '0';
+      category = seed.letter;
+      copyText(category_name, sizeof category_name, seed.name);
+      PutCategoryData(rCategory);
+      if (!stored(PXRecInsert(hCategory, rCategory))) return false;
     }
-  }
-  PXUnitCommit();
+    return true;
+  });
   closeAfterSeeding(&hCategory, &rCategory);
 }
 
-// One item's amount onto its payee, making the payee when it is new.
-void addToPayee(FIELDHANDLE accountField, FIELDHANDLE nameField) {
+// One item's amount onto its payee, making the payee when it is new; false
+// after reporting a failure.
+bool addToPayee(FIELDHANDLE accountField, FIELDHANDLE nameField) {
   const char account[2] = {check_account, '\0'};
   PXPutAlpha(rPayee, accountField, account);
   PXPutAlpha(rPayee, nameField, check_payee);
@@ -154,36 +181,36 @@ void addToPayee(FIELDHANDLE accountField, FIELDHANDLE nameField) {
     payee_state[0] = payee_zipcode[0] = payee_phone[0] = '\0';
     payee_balance = check_amount;
     PutPayeeData(rPayee);
-    pxError = PXRecInsert(hPayee, rPayee);
-  } else if (pxError == PXSUCCESS) {
-    pxError = PXRecGet(hPayee, rPayee);
-    if (pxError == PXSUCCESS) {
-      GetPayeeData(rPayee);
-      payee_balance += check_amount;
-      PutPayeeData(rPayee);
-      pxError = PXRecUpdate(hPayee, rPayee);
-    }
+    return stored(PXRecInsert(hPayee, rPayee));
   }
-  if (pxError != PXSUCCESS) ParadoxError(pxError);
+  if (pxError == PXSUCCESS) pxError = PXRecGet(hPayee, rPayee);
+  if (pxError != PXSUCCESS) return stored(pxError);
+  GetPayeeData(rPayee);
+  payee_balance += check_amount;
+  PutPayeeData(rPayee);
+  return stored(PXRecUpdate(hPayee, rPayee));
 }
 
+// The payees are rebuilt whole or not at all: the walk stops at the first
+// failure, which undoes what it had made.
 void seedPayees(Progress& progress) {
   if (!openForSeeding("Payees", &hPayee, &rPayee)) return;
   FIELDHANDLE accountField = 0;
   FIELDHANDLE nameField = 0;
   PXFldHandle(hPayee, "payee_account", &accountField);
   PXFldHandle(hPayee, "payee_name", &nameField);
-  PXUnitBegin();
-  for (PXCODE move = PXRecFirst(hCheck); move == PXSUCCESS; move = PXRecNext(hCheck)) {
-    if (PXRecGet(hCheck, rCheck) != PXSUCCESS) continue;
-    GetCheckData(rCheck);
-    if (check_payee[0] == '.' || check_voided != 0) continue;
-    char text[96];
-    std::snprintf(text, sizeof text, "Loading %-s %-50s", check_payee, " ");
-    progress.line(2, text);
-    addToPayee(accountField, nameField);
-  }
-  PXUnitCommit();
+  seedInOneUnit([&] {
+    for (PXCODE move = PXRecFirst(hCheck); move == PXSUCCESS; move = PXRecNext(hCheck)) {
+      if (PXRecGet(hCheck, rCheck) != PXSUCCESS) continue;
+      GetCheckData(rCheck);
+      if (check_payee[0] == '.' || check_voided != 0) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "Loading %-s %-50s", check_payee, " ");
+      progress.line(2, text);
+      if (!addToPayee(accountField, nameField)) return false;
+    }
+    return true;
+  });
   closeAfterSeeding(&hPayee, &rPayee);
 }
 
@@ -232,13 +259,14 @@ void InitializePayee() {
 
 bool BackupDatabase() {
   const std::tm now = LocalTime();
-  char date[40];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
-  PXCODE rc = PXERR_TABLEEXISTS;
-  for (int n = 1; n < 100 && rc == PXERR_TABLEEXISTS; ++n) {
-    const std::string name = "vantory-backup-" + std::string(date) + (n > 1 ? "-" + std::to_string(n) : "") + ".db";
-    rc = PXBackup(name.c_str());
-  }
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                now.tm_hour, now.tm_min, now.tm_sec);
+  const std::string base = std::string("vantory-backup-") + stamp;
+  PXCODE rc = PXBackup((base + ".db").c_str());
+  // Numbered only when that second already has its copy; no limit, so a
+  // destroying command is never refused for want of a name.
+  for (long n = 2; rc == PXERR_TABLEEXISTS; ++n) rc = PXBackup((base + "-" + std::to_string(n) + ".db").c_str());
   if (rc == PXSUCCESS) return true;
   const std::string text = std::string("The register could not be backed up, so nothing was changed.\n") + PXErrMsg(rc);
   MessageBox(hWnd, text, "Error", MB_OK | MB_ICONSTOP);

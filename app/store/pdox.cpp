@@ -1,163 +1,224 @@
 // Record access: table layouts, record variables, the Get/Put operations
-// and the engine error box. Every Get/Put finds the buffer's table once,
-// then looks each field up by name and moves its value; the statuses of
-// those single transfers are not looked at, since the record operation that
-// follows reports anything that went wrong. Only a date text that names no
-// date is reported, because the field is then left blank.
+// and the engine error box. Each table's fields are declared once, with
+// their variables; table creation takes names and types from there, and
+// every Get/Put is a loop over it. Field handles are found by name once per
+// table handle and kept. The statuses of the single transfers are not
+// looked at, since the record operation that follows reports anything that
+// went wrong; only a date text that names no date and an amount that is no
+// number are reported, because the field is then left blank.
 #include "app/store/pdox.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/ui/model.h"
 
 namespace {
 
+// The type text of an A field of the given width, such as "A25".
+template <int Width>
+constexpr std::array<char, 5> kAlphaType = [] {
+  static_assert(Width >= 1 && Width <= 255);
+  std::array<char, 5> text{'A'};
+  int at = 1;
+  if (Width >= 100) text[at++] = static_cast<char>('0' + Width / 100);
+  if (Width >= 10) text[at++] = static_cast<char>('0' + Width / 10 % 10);
+  text[at] = static_cast<char>('0' + Width % 10);
+  return text;
+}();
+
+constexpr FieldLayout Char(const char* name, char& var) { return {name, "A1", FieldKind::Char, &var, sizeof var}; }
+
+// The variable holds the field's width and a terminator, or fewer.
+template <int Width, std::size_t N>
+constexpr FieldLayout Text(const char* name, char (&var)[N]) {
+  static_assert(N >= 2 && N <= Width + 1, "the variable must fit the field");
+  return {name, kAlphaType<Width>.data(), FieldKind::Text, var, N};
+}
+
+constexpr FieldLayout Short(const char* name, std::int16_t& var) { return {name, "S", FieldKind::Short, &var, sizeof var}; }
+
+constexpr FieldLayout Money(const char* name, double& var) { return {name, "$", FieldKind::Money, &var, sizeof var}; }
+
+constexpr FieldLayout Date(const char* name, char (&var)[9]) { return {name, "D", FieldKind::Date, var, sizeof var}; }
+
 constexpr FieldLayout kAccountFields[] = {
-    {"account_default", "A1"},
-    {"account_name", "A20"},
-    {"account_number", "A20"},
-    {"account_bank", "A20"},
-    {"account_version", "A4"},
-    {"account_archive", "A1"},
-    {"account_balance", "$"},
-    {"account_next_record", "S"},
-    {"account_last_check", "S"},
-    {"account_last_OLB", "S"},
-    {"account_triggers", "S"},
-    {"account_category_opt", "S"},
+    Char("account_default", account_default),
+    Text<20>("account_name", account_name),
+    Text<20>("account_number", account_number),
+    Text<20>("account_bank", account_bank),
+    Text<4>("account_version", account_version),
+    Char("account_archive", account_archive),
+    Money("account_balance", account_balance),
+    Short("account_next_record", account_next_record),
+    Short("account_last_check", account_last_check),
+    Short("account_last_OLB", account_last_OLB),
+    Short("account_triggers", account_triggers),
+    Short("account_category_opt", account_category_opt),
 };
 
 constexpr FieldLayout kChecksFields[] = {
-    {"check_account", "A1"},
-    {"check_number", "S"},
-    {"check_payee", "A25"},
-    {"check_date", "D"},
-    {"check_amount", "$"},
-    {"check_memo", "A30"},
-    {"check_category", "A1"},
-    {"check_tax", "S"},
-    {"check_cleared", "S"},
-    {"check_credit", "S"},
-    {"check_voided", "S"},
+    Char("check_account", check_account),
+    Short("check_number", check_number),
+    Text<25>("check_payee", check_payee),
+    Date("check_date", check_date),
+    Money("check_amount", check_amount),
+    Text<30>("check_memo", check_memo),
+    Char("check_category", check_category),
+    Short("check_tax", check_tax),
+    Short("check_cleared", check_cleared),
+    Short("check_credit", check_credit),
+    Short("check_voided", check_voided),
 };
 
 constexpr FieldLayout kSplitsFields[] = {
-    {"split_account", "A1"},
-    {"split_number", "S"},
-    {"split_category", "A1"},
-    {"split_amount", "$"},
+    Char("split_account", split_account),
+    Short("split_number", split_number),
+    Char("split_category", split_category),
+    Money("split_amount", split_amount),
 };
 
 constexpr FieldLayout kCategoryFields[] = {
-    {"category_account", "A1"},
-    {"category", "A1"},
-    {"category_name", "A15"},
+    Char("category_account", category_account),
+    Char("category", category),
+    Text<15>("category_name", category_name),
 };
 
 constexpr FieldLayout kPayeesFields[] = {
-    {"payee_account", "A1"},
-    {"payee_name", "A25"},
-    {"payee_description", "A25"},
-    {"payee_address", "A25"},
-    {"payee_city", "A25"},
-    {"payee_state", "A2"},
-    {"payee_zipcode", "A10"},
-    {"payee_phone", "A13"},
-    {"payee_balance", "$"},
+    Char("payee_account", payee_account),
+    Text<25>("payee_name", payee_name),
+    Text<25>("payee_description", payee_description),
+    Text<25>("payee_address", payee_address),
+    Text<25>("payee_city", payee_city),
+    Text<2>("payee_state", payee_state),
+    Text<10>("payee_zipcode", payee_zipcode),
+    Text<13>("payee_phone", payee_phone),  // the variable holds one character fewer
+    Money("payee_balance", payee_balance),
 };
 
 constexpr FieldLayout kSortabFields[] = {
-    {"sort_account", "A1"},
-    {"sort_field", "A30"},
-    {"sort_number", "S"},
-    {"sort_payee", "A25"},
-    {"sort_date", "D"},
-    {"sort_amount", "$"},
-    {"sort_memo", "A30"},
-    {"sort_category", "A1"},
-    {"sort_tax", "S"},
-    {"sort_cleared", "S"},
-    {"sort_credit", "S"},
-    {"sort_voided", "S"},
+    Char("sort_account", sort_account),
+    Text<30>("sort_field", sort_field),
+    Short("sort_number", sort_number),
+    Text<25>("sort_payee", sort_payee),
+    Date("sort_date", sort_date),
+    Money("sort_amount", sort_amount),
+    Text<30>("sort_memo", sort_memo),
+    Char("sort_category", sort_category),
+    Short("sort_tax", sort_tax),
+    Short("sort_cleared", sort_cleared),
+    Short("sort_credit", sort_credit),
+    Short("sort_voided", sort_voided),
 };
+
+constexpr std::size_t kMaxFields = 12;
+static_assert(std::max({std::size(kAccountFields), std::size(kChecksFields), std::size(kSplitsFields),
+                        std::size(kCategoryFields), std::size(kPayeesFields), std::size(kSortabFields)}) ==
+              kMaxFields);
 
 constexpr char kBlankDateText[9] = "        ";
 
-// A record buffer and its table, for looking fields up by name.
-class BufferFields {
- public:
-  explicit BufferFields(RECORDHANDLE record) : record_(record) { PXRecBufTable(record, &table_); }
-
- protected:
-  FIELDHANDLE Field(const char* name) const {
-    FIELDHANDLE field = 0;
-    PXFldHandle(table_, name, &field);
-    return field;
-  }
-
-  RECORDHANDLE record_;
-  TABLEHANDLE table_ = 0;
-};
-
-class FieldReader : BufferFields {
- public:
-  using BufferFields::BufferFields;
-
-  void Char(const char* name, char& var) {
-    char scratch[2] = {};
-    PXGetAlpha(record_, Field(name), sizeof scratch, scratch);
-    var = scratch[0];
-  }
-
-  template <std::size_t N>
-  void Text(const char* name, char (&var)[N]) {
-    PXGetAlpha(record_, Field(name), static_cast<int>(N), var);
-  }
-
-  void Short(const char* name, std::int16_t& var) { PXGetShort(record_, Field(name), &var); }
-
-  void Money(const char* name, double& var) { PXGetDoub(record_, Field(name), &var); }
-
-  void Date(const char* name, char (&var)[9]) {
-    PXDATE date = BLANKDATE;
-    PXGetDate(record_, Field(name), &date);
-    DateToText(date, var);
-  }
-};
-
-class FieldWriter : BufferFields {
- public:
-  using BufferFields::BufferFields;
-
-  // '\0' makes an empty text, which the engine stores as a blank field.
-  void Char(const char* name, char var) {
-    const char text[2] = {var, '\0'};
-    PXPutAlpha(record_, Field(name), text);
-  }
-
-  void Text(const char* name, const char* var) { PXPutAlpha(record_, Field(name), var); }
-
-  void Short(const char* name, std::int16_t var) { PXPutShort(record_, Field(name), var); }
-
-  void Money(const char* name, double var) { PXPutDoub(record_, Field(name), var); }
-
-  // A text that names no date leaves the field blank rather than keeping
-  // whatever the buffer held before.
-  void Date(const char* name, const char* var) {
-    PXDATE date = BLANKDATE;
-    if (TextToDate(var, &date) == PXSUCCESS) {
-      PXPutDate(record_, Field(name), date);
+void ReadField(const FieldLayout& f, RECORDHANDLE record, FIELDHANDLE field) {
+  switch (f.kind) {
+    case FieldKind::Char: {
+      char scratch[2] = {};
+      PXGetAlpha(record, field, sizeof scratch, scratch);
+      *static_cast<char*>(f.var) = scratch[0];
       return;
     }
-    PXPutBlank(record_, Field(name));
-    status_ = PXERR_INVDATE;
+    case FieldKind::Text:
+      PXGetAlpha(record, field, static_cast<int>(f.size), static_cast<char*>(f.var));
+      return;
+    case FieldKind::Short:
+      PXGetShort(record, field, static_cast<std::int16_t*>(f.var));
+      return;
+    case FieldKind::Money:
+      PXGetDoub(record, field, static_cast<double*>(f.var));
+      return;
+    case FieldKind::Date: {
+      PXDATE date = BLANKDATE;
+      PXGetDate(record, field, &date);
+      DateToText(date, static_cast<char*>(f.var));
+      return;
+    }
+  }
+}
+
+// PXSUCCESS, or the status of a field left blank for a value it cannot take.
+PXCODE WriteField(const FieldLayout& f, RECORDHANDLE record, FIELDHANDLE field) {
+  switch (f.kind) {
+    case FieldKind::Char: {
+      // '\0' makes an empty text, which the engine stores as a blank field.
+      const char text[2] = {*static_cast<const char*>(f.var), '\0'};
+      PXPutAlpha(record, field, text);
+      return PXSUCCESS;
+    }
+    case FieldKind::Text:
+      PXPutAlpha(record, field, static_cast<const char*>(f.var));
+      return PXSUCCESS;
+    case FieldKind::Short:
+      PXPutShort(record, field, *static_cast<const std::int16_t*>(f.var));
+      return PXSUCCESS;
+    case FieldKind::Money:
+      return PXPutDoub(record, field, *static_cast<const double*>(f.var)) == PXERR_INVNUMBER ? PXERR_INVNUMBER
+                                                                                              : PXSUCCESS;
+    case FieldKind::Date: {
+      PXDATE date = BLANKDATE;
+      if (TextToDate(static_cast<const char*>(f.var), &date) == PXSUCCESS) {
+        PXPutDate(record, field, date);
+        return PXSUCCESS;
+      }
+      PXPutBlank(record, field);
+      return PXERR_INVDATE;
+    }
+  }
+  return PXSUCCESS;
+}
+
+// One table's fields and their handles in the table a buffer belongs to.
+// The handles are looked up again only when a buffer of another table handle
+// comes. Handles are not reused until their numbers run out, so a table
+// closed and opened again, or deleted and made anew, comes with a new handle
+// and is looked up afresh.
+class TableFields {
+ public:
+  explicit constexpr TableFields(const TableLayout& layout) : layout_(layout) {}
+
+  void Read(RECORDHANDLE record) {
+    const FIELDHANDLE* field = HandlesOf(record);
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) ReadField(layout_.fields[i], record, field[i]);
   }
 
-  PXCODE status() const { return status_; }
+  PXCODE Write(RECORDHANDLE record) {
+    const FIELDHANDLE* field = HandlesOf(record);
+    PXCODE status = PXSUCCESS;
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+      const PXCODE st = WriteField(layout_.fields[i], record, field[i]);
+      if (st != PXSUCCESS && status != PXERR_INVDATE) status = st;
+    }
+    return status;
+  }
 
  private:
-  PXCODE status_ = PXSUCCESS;
+  // A handle stays 0 for a buffer or field the engine does not know, as the
+  // lookup leaves it; the transfers then fail and change nothing.
+  const FIELDHANDLE* HandlesOf(RECORDHANDLE record) {
+    TABLEHANDLE table = 0;
+    PXRecBufTable(record, &table);
+    if (table != table_) {
+      table_ = table;
+      for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+        handles_[i] = 0;
+        PXFldHandle(table, layout_.fields[i].name, &handles_[i]);
+      }
+    }
+    return handles_.data();
+  }
+
+  const TableLayout& layout_;
+  TABLEHANDLE table_ = 0;
+  std::array<FIELDHANDLE, kMaxFields> handles_{};
 };
 
 bool IsSpace(char c) { return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr; }
@@ -195,13 +256,6 @@ bool ReadSlash(const char*& p) {
 }
 
 }  // namespace
-
-const TableLayout AccountLayout{"Account", 1, kAccountFields};
-const TableLayout ChecksLayout{"Checks", 2, kChecksFields};
-const TableLayout SplitsLayout{"Splits", 3, kSplitsFields};
-const TableLayout CategoryLayout{"Category", 2, kCategoryFields};
-const TableLayout PayeesLayout{"Payees", 2, kPayeesFields};
-const TableLayout SortabLayout{"Sortab", 3, kSortabFields};
 
 TABLEHANDLE hAccount, hCheck, hSplit, hCategory, hPayee, hSort;
 RECORDHANDLE rAccount, rCheck, rSplit, rCategory, rPayee, rSort;
@@ -266,161 +320,36 @@ std::int16_t sort_cleared;
 std::int16_t sort_credit;
 std::int16_t sort_voided;
 
-void GetAccountData(RECORDHANDLE record) {
-  FieldReader in(record);
-  in.Char("account_default", account_default);
-  in.Text("account_name", account_name);
-  in.Text("account_number", account_number);
-  in.Text("account_bank", account_bank);
-  in.Text("account_version", account_version);
-  in.Char("account_archive", account_archive);
-  in.Money("account_balance", account_balance);
-  in.Short("account_next_record", account_next_record);
-  in.Short("account_last_check", account_last_check);
-  in.Short("account_last_OLB", account_last_OLB);
-  in.Short("account_triggers", account_triggers);
-  in.Short("account_category_opt", account_category_opt);
-}
+const TableLayout AccountLayout{"Account", 1, kAccountFields};
+const TableLayout ChecksLayout{"Checks", 2, kChecksFields};
+const TableLayout SplitsLayout{"Splits", 3, kSplitsFields};
+const TableLayout CategoryLayout{"Category", 2, kCategoryFields};
+const TableLayout PayeesLayout{"Payees", 2, kPayeesFields};
+const TableLayout SortabLayout{"Sortab", 3, kSortabFields};
 
-PXCODE PutAccountData(RECORDHANDLE record) {
-  FieldWriter out(record);
-  out.Char("account_default", account_default);
-  out.Text("account_name", account_name);
-  out.Text("account_number", account_number);
-  out.Text("account_bank", account_bank);
-  out.Text("account_version", account_version);
-  out.Char("account_archive", account_archive);
-  out.Money("account_balance", account_balance);
-  out.Short("account_next_record", account_next_record);
-  out.Short("account_last_check", account_last_check);
-  out.Short("account_last_OLB", account_last_OLB);
-  out.Short("account_triggers", account_triggers);
-  out.Short("account_category_opt", account_category_opt);
-  return out.status();
-}
+namespace {
 
-void GetCategoryData(RECORDHANDLE record) {
-  FieldReader in(record);
-  in.Char("category_account", category_account);
-  in.Char("category", category);
-  in.Text("category_name", category_name);
-}
+TableFields accountFields{AccountLayout};
+TableFields checksFields{ChecksLayout};
+TableFields splitsFields{SplitsLayout};
+TableFields categoryFields{CategoryLayout};
+TableFields payeesFields{PayeesLayout};
+TableFields sortabFields{SortabLayout};
 
-PXCODE PutCategoryData(RECORDHANDLE record) {
-  FieldWriter out(record);
-  out.Char("category_account", category_account);
-  out.Char("category", category);
-  out.Text("category_name", category_name);
-  return out.status();
-}
+}  // namespace
 
-void GetPayeeData(RECORDHANDLE record) {
-  FieldReader in(record);
-  in.Char("payee_account", payee_account);
-  in.Text("payee_name", payee_name);
-  in.Text("payee_description", payee_description);
-  in.Text("payee_address", payee_address);
-  in.Text("payee_city", payee_city);
-  in.Text("payee_state", payee_state);
-  in.Text("payee_zipcode", payee_zipcode);
-  in.Text("payee_phone", payee_phone);
-  in.Money("payee_balance", payee_balance);
-}
-
-PXCODE PutPayeeData(RECORDHANDLE record) {
-  FieldWriter out(record);
-  out.Char("payee_account", payee_account);
-  out.Text("payee_name", payee_name);
-  out.Text("payee_description", payee_description);
-  out.Text("payee_address", payee_address);
-  out.Text("payee_city", payee_city);
-  out.Text("payee_state", payee_state);
-  out.Text("payee_zipcode", payee_zipcode);
-  out.Text("payee_phone", payee_phone);
-  out.Money("payee_balance", payee_balance);
-  return out.status();
-}
-
-void GetCheckData(RECORDHANDLE record) {
-  FieldReader in(record);
-  in.Char("check_account", check_account);
-  in.Short("check_number", check_number);
-  in.Text("check_payee", check_payee);
-  in.Date("check_date", check_date);
-  in.Money("check_amount", check_amount);
-  in.Text("check_memo", check_memo);
-  in.Char("check_category", check_category);
-  in.Short("check_tax", check_tax);
-  in.Short("check_cleared", check_cleared);
-  in.Short("check_credit", check_credit);
-  in.Short("check_voided", check_voided);
-}
-
-PXCODE PutCheckData(RECORDHANDLE record) {
-  FieldWriter out(record);
-  out.Char("check_account", check_account);
-  out.Short("check_number", check_number);
-  out.Text("check_payee", check_payee);
-  out.Date("check_date", check_date);
-  out.Money("check_amount", check_amount);
-  out.Text("check_memo", check_memo);
-  out.Char("check_category", check_category);
-  out.Short("check_tax", check_tax);
-  out.Short("check_cleared", check_cleared);
-  out.Short("check_credit", check_credit);
-  out.Short("check_voided", check_voided);
-  return out.status();
-}
-
-void GetSplitData(RECORDHANDLE record) {
-  FieldReader in(record);
-  in.Char("split_account", split_account);
-  in.Short("split_number", split_number);
-  in.Char("split_category", split_category);
-  in.Money("split_amount", split_amount);
-}
-
-PXCODE PutSplitData(RECORDHANDLE record) {
-  FieldWriter out(record);
-  out.Char("split_account", split_account);
-  out.Short("split_number", split_number);
-  out.Char("split_category", split_category);
-  out.Money("split_amount", split_amount);
-  return out.status();
-}
-
-void GetSortData(RECORDHANDLE record) {
-  FieldReader in(record);
-  in.Char("sort_account", sort_account);
-  in.Text("sort_field", sort_field);
-  in.Short("sort_number", sort_number);
-  in.Text("sort_payee", sort_payee);
-  in.Date("sort_date", sort_date);
-  in.Money("sort_amount", sort_amount);
-  in.Text("sort_memo", sort_memo);
-  in.Char("sort_category", sort_category);
-  in.Short("sort_tax", sort_tax);
-  in.Short("sort_cleared", sort_cleared);
-  in.Short("sort_credit", sort_credit);
-  in.Short("sort_voided", sort_voided);
-}
-
-PXCODE PutSortData(RECORDHANDLE record) {
-  FieldWriter out(record);
-  out.Char("sort_account", sort_account);
-  out.Text("sort_field", sort_field);
-  out.Short("sort_number", sort_number);
-  out.Text("sort_payee", sort_payee);
-  out.Date("sort_date", sort_date);
-  out.Money("sort_amount", sort_amount);
-  out.Text("sort_memo", sort_memo);
-  out.Char("sort_category", sort_category);
-  out.Short("sort_tax", sort_tax);
-  out.Short("sort_cleared", sort_cleared);
-  out.Short("sort_credit", sort_credit);
-  out.Short("sort_voided", sort_voided);
-  return out.status();
-}
+void GetAccountData(RECORDHANDLE record) { accountFields.Read(record); }
+PXCODE PutAccountData(RECORDHANDLE record) { return accountFields.Write(record); }
+void GetCategoryData(RECORDHANDLE record) { categoryFields.Read(record); }
+PXCODE PutCategoryData(RECORDHANDLE record) { return categoryFields.Write(record); }
+void GetPayeeData(RECORDHANDLE record) { payeesFields.Read(record); }
+PXCODE PutPayeeData(RECORDHANDLE record) { return payeesFields.Write(record); }
+void GetCheckData(RECORDHANDLE record) { checksFields.Read(record); }
+PXCODE PutCheckData(RECORDHANDLE record) { return checksFields.Write(record); }
+void GetSplitData(RECORDHANDLE record) { splitsFields.Read(record); }
+PXCODE PutSplitData(RECORDHANDLE record) { return splitsFields.Write(record); }
+void GetSortData(RECORDHANDLE record) { sortabFields.Read(record); }
+PXCODE PutSortData(RECORDHANDLE record) { return sortabFields.Write(record); }
 
 // Listings cut the text by character positions, so anything that is not a
 // date of 1900..1999 still gives eight characters.

@@ -8,16 +8,31 @@
 // variables, the two-digit year standing for 1900 to 1999.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "app/store/pxengine.h"
 
-// Field names and type texts ("A25", "S", "$", "D") in table order; the key
-// is made of the first keyFields fields.
+// How a field's value moves between a record buffer and its variable.
+enum class FieldKind : std::uint8_t {
+  Char,   // A1: one character, '\0' for a blank field
+  Text,   // A<width>: a text of at most size - 1 characters
+  Short,  // S
+  Money,  // $
+  Date,   // D: "MM/DD/YY"
+};
+
+// One field of a table: its name and type text ("A25", "S", "$", "D") as the
+// table is created, and the record variable it is read into and written
+// from. Each table's fields are declared once, in table order, in pdox.cpp;
+// the key is made of the first keyFields fields.
 struct FieldLayout {
   const char* name;
   const char* type;
+  FieldKind kind;
+  void* var;
+  std::size_t size;  // bytes of the variable
 };
 
 struct TableLayout {
@@ -108,9 +123,11 @@ extern std::int16_t sort_credit;
 extern std::int16_t sort_voided;
 
 // Each Get reads every field of the buffer into its variable. Each Put
-// writes every variable into the buffer and returns PXSUCCESS, or
-// PXERR_INVDATE when a date text named no date 1900..1999 and the field was
-// left blank instead; the other fields are written either way.
+// writes every variable into the buffer and returns PXSUCCESS, or, the
+// field being left blank instead, PXERR_INVDATE when a date text named no
+// date of 1900..1999 and PXERR_INVNUMBER when an amount was not a finite
+// number; PXERR_INVDATE when both happened. The other fields are written
+// either way.
 void GetAccountData(RECORDHANDLE record);
 PXCODE PutAccountData(RECORDHANDLE record);
 void GetCategoryData(RECORDHANDLE record);

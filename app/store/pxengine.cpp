@@ -3,6 +3,7 @@
 #include "app/store/pxengine.h"
 
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -392,8 +393,15 @@ PXCODE PXPutShort(RECORDHANDLE record, FIELDHANDLE field, std::int16_t value) {
   return withBuffer(record, [=](px::RecordBuffer& b) { return b.putShort(field, value); });
 }
 
+// Blank rather than left as it was, so a bad amount never passes for the
+// previous record's.
 PXCODE PXPutDoub(RECORDHANDLE record, FIELDHANDLE field, double value) {
-  return withBuffer(record, [=](px::RecordBuffer& b) { return b.putMoney(field, value); });
+  return withBuffer(record, [=](px::RecordBuffer& b) {
+    if (std::isfinite(value)) return b.putMoney(field, value);
+    if (px::Status st = b.putMoney(field, 0.0); st != px::Status::Ok) return st;  // not a money field
+    b.putBlank(field);
+    return px::Status::BadNumber;
+  });
 }
 
 PXCODE PXPutDate(RECORDHANDLE record, FIELDHANDLE field, PXDATE value) {

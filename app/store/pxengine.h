@@ -57,6 +57,7 @@ inline constexpr PXCODE PXERR_READONLY = px::code(px::Status::ReadOnly);
 inline constexpr PXCODE PXERR_NOUNIT = px::code(px::Status::NoUnit);
 inline constexpr PXCODE PXERR_UNITROLLEDBACK = px::code(px::Status::UnitRolledBack);
 inline constexpr PXCODE PXERR_INTERNAL = px::code(px::Status::Internal);
+inline constexpr PXCODE PXERR_INVNUMBER = px::code(px::Status::BadNumber);
 
 // Search modes.
 inline constexpr std::int16_t SEARCHFIRST = 0;
@@ -123,6 +124,7 @@ PXCODE PXGetDoub(RECORDHANDLE record, FIELDHANDLE field, double* value);
 PXCODE PXGetDate(RECORDHANDLE record, FIELDHANDLE field, PXDATE* value);
 PXCODE PXPutAlpha(RECORDHANDLE record, FIELDHANDLE field, const char* value);
 PXCODE PXPutShort(RECORDHANDLE record, FIELDHANDLE field, std::int16_t value);
+// A value that is not a finite number blanks the field: PXERR_INVNUMBER.
 PXCODE PXPutDoub(RECORDHANDLE record, FIELDHANDLE field, double value);
 PXCODE PXPutDate(RECORDHANDLE record, FIELDHANDLE field, PXDATE value);
 PXCODE PXPutBlank(RECORDHANDLE record, FIELDHANDLE field);

@@ -40,6 +40,7 @@ const char* message(std::int16_t c) {
     case Status::NoUnit: return "No unit of work has been begun";
     case Status::UnitRolledBack: return "The unit of work was rolled back";
     case Status::Internal: return "Internal table engine error";
+    case Status::BadNumber: return "An amount is not a number";
   }
   return "Unknown table engine error";
 }

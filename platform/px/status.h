@@ -44,6 +44,7 @@ enum class Status : std::int16_t {
   NoUnit = 230,
   UnitRolledBack = 231,
   Internal = 232,
+  BadNumber = 233,  // an amount that is not a finite number
 };
 
 constexpr std::int16_t code(Status s) { return static_cast<std::int16_t>(s); }

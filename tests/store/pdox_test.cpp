@@ -1,19 +1,28 @@
 // Record access: every table's variables through a record buffer and the
-// engine and back, one-character and date fields in both directions, and
-// the engine error box.
+// engine and back, one-character, date and amount fields in both directions,
+// and the engine error box; and the store's table creation and backups.
 #include "app/store/pdox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <set>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "app/base/base.h"
+#include "app/store/globals.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/model.h"
 #include "tests/support/tempdir.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace {
 
@@ -440,6 +449,79 @@ TEST_F(PdoxTables, ArchiveMarkSurvivesUpdateAndReopen) {
   EXPECT_EQ(account_balance, 250.0);
 }
 
+// Field handles belong to the table a buffer was opened on: a table of the
+// same fields in another order, opened beside the first or made anew under
+// the first one's name, reads and writes each value in its own field.
+TEST_F(PdoxTables, FieldsAreFoundInTheTableEachBufferBelongsTo) {
+  ASSERT_NO_FATAL_FAILURE(Open(ChecksLayout, hCheck, rCheck));
+  // The key fields first, as a key needs, the rest in reverse.
+  std::vector<const char*> names;
+  std::vector<const char*> types;
+  names.push_back("check_number");
+  types.push_back("S");
+  names.push_back("check_account");
+  types.push_back("A1");
+  for (std::size_t i = ChecksLayout.fields.size(); i-- > 2;) {
+    names.push_back(ChecksLayout.fields[i].name);
+    types.push_back(ChecksLayout.fields[i].type);
+  }
+  const auto makeShuffled = [&](const char* name, TABLEHANDLE* table, RECORDHANDLE* record) {
+    ASSERT_EQ(PXTblCreate(name, static_cast<int>(names.size()), names.data(), types.data()), PXSUCCESS);
+    const FIELDHANDLE key[] = {1, 2};
+    ASSERT_EQ(PXKeyAdd(name, 2, key, 0), PXSUCCESS);
+    ASSERT_EQ(PXTblOpen(name, table, 0, 1), PXSUCCESS);
+    ASSERT_EQ(PXRecBufOpen(*table, record), PXSUCCESS);
+  };
+  // Put into one buffer, then Get it back through the other table's
+  // buffer first, so a handle kept from the wrong table shows.
+  const auto expectRoundTrip = [&](TABLEHANDLE table, RECORDHANDLE record, std::int16_t number, const char* payee,
+                                   RECORDHANDLE other) {
+    SetCheck('1', number, payee, "03/05/92");
+    check_amount = number + 0.25;
+    check_credit = 1;
+    ASSERT_EQ(PutCheckData(record), PXSUCCESS);
+    char text[32] = {};
+    std::int16_t n = 0;
+    double amount = 0;
+    EXPECT_EQ(PXGetAlpha(record, Field(table, "check_payee"), sizeof text, text), PXSUCCESS);
+    EXPECT_EQ(PXGetShort(record, Field(table, "check_number"), &n), PXSUCCESS);
+    EXPECT_EQ(PXGetDoub(record, Field(table, "check_amount"), &amount), PXSUCCESS);
+    EXPECT_STREQ(text, payee);
+    EXPECT_EQ(n, number);
+    EXPECT_EQ(amount, number + 0.25);
+    GetCheckData(other);
+    SetCheck('\0', 0, "", "");
+    check_amount = 0;
+    GetCheckData(record);
+    EXPECT_EQ(check_account, '1');
+    EXPECT_EQ(check_number, number);
+    EXPECT_STREQ(check_payee, payee);
+    EXPECT_STREQ(check_date, "03/05/92");
+    EXPECT_EQ(check_amount, number + 0.25);
+    EXPECT_EQ(check_credit, 1);
+  };
+
+  TABLEHANDLE floppy = 0;
+  RECORDHANDLE floppyRecord = 0;
+  ASSERT_NO_FATAL_FAILURE(makeShuffled("B:Checks", &floppy, &floppyRecord));
+  {
+    SCOPED_TRACE("the working register");
+    expectRoundTrip(hCheck, rCheck, 101, "Acme", floppyRecord);
+  }
+  {
+    SCOPED_TRACE("a floppy register of another field order");
+    expectRoundTrip(floppy, floppyRecord, 202, "Bolt", rCheck);
+  }
+  ASSERT_EQ(PXTblClose(hCheck), PXSUCCESS);
+  ASSERT_EQ(PXTblDelete("Checks"), PXSUCCESS);
+  ASSERT_NO_FATAL_FAILURE(makeShuffled("Checks", &hCheck, &rCheck));
+  {
+    SCOPED_TRACE("the working register made anew in that order");
+    expectRoundTrip(hCheck, rCheck, 303, "Cord", floppyRecord);
+  }
+  ASSERT_EQ(PXTblClose(floppy), PXSUCCESS);
+}
+
 TEST_F(PdoxTables, ThirteenCharacterPhoneReadsAsItsFirstTwelve) {
   ASSERT_NO_FATAL_FAILURE(Open(PayeesLayout, hPayee, rPayee));
   ASSERT_EQ(PXRecBufEmpty(rPayee), PXSUCCESS);
@@ -545,6 +627,45 @@ TEST_F(PdoxTables, InvalidDateTextsLeaveTheDateBlank) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Amounts.
+
+// An amount that is no number leaves the field blank rather than keeping the
+// previous record's amount; a bad date at the same time is the one reported.
+TEST_F(PdoxTables, AmountThatIsNoNumberLeavesTheAmountBlank) {
+  ASSERT_NO_FATAL_FAILURE(Open(ChecksLayout, hCheck, rCheck));
+  struct Case {
+    const char* label;
+    double amount;
+    const char* date;
+    PXCODE status;
+  };
+  const Case cases[] = {
+      {"NaN", std::numeric_limits<double>::quiet_NaN(), "03/05/92", PXERR_INVNUMBER},
+      {"+inf", std::numeric_limits<double>::infinity(), "03/05/92", PXERR_INVNUMBER},
+      {"-inf", -std::numeric_limits<double>::infinity(), "03/05/92", PXERR_INVNUMBER},
+      {"NaN and no date", std::numeric_limits<double>::quiet_NaN(), "02/30/92", PXERR_INVDATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetCheck('0', 100, "Grocer", "01/01/90");
+    ASSERT_EQ(PutCheckData(rCheck), PXSUCCESS);
+    ASSERT_FALSE(IsBlank(hCheck, rCheck, "check_amount"));
+
+    SetText(check_date, c.date);
+    check_amount = c.amount;
+    check_voided = 1;  // a field after the amount is still written
+    EXPECT_EQ(PutCheckData(rCheck), c.status);
+    EXPECT_TRUE(IsBlank(hCheck, rCheck, "check_amount"));
+    check_amount = 7;
+    check_voided = 0;
+    GetCheckData(rCheck);
+    EXPECT_EQ(check_amount, 0.0) << "not the previous record's 42.50";
+    EXPECT_EQ(check_voided, 1);
+  }
+  EXPECT_STRNE(PXErrMsg(PXERR_INVNUMBER), PXErrMsg(-1)) << "a text of its own";
+}
+
 TEST_F(PdoxTables, DateTextIsAlwaysEightCharacters) {
   struct Case {
     const char* label;
@@ -569,6 +690,97 @@ TEST_F(PdoxTables, DateTextIsAlwaysEightCharacters) {
     EXPECT_EQ(std::string(text), c.text);
     EXPECT_EQ(text[9], 'x') << "wrote past the 9-byte variable";
   }
+}
+
+// ---------------------------------------------------------------------------
+// Table creation.
+
+// The main window on a fake backend that keeps the boxes shown and runs a
+// hook whenever something is drawn: table creation draws its progress
+// between making a table and seeding it.
+class MainOnFakeBackend : public uitest::FakeBackend {
+ public:
+  MainOnFakeBackend() {
+    ui::ResetModel();
+    ui::SetBackend(this);
+    ui::RegisterClass(ui::WNDCLASS{"Main", ui::DefWindowProc, ""});
+    hWnd = ui::CreateWindow("Main", "Vantory", ui::WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 0);
+    ui::ShowWindow(hWnd, ui::SW_SHOWNORMAL);
+  }
+  ~MainOnFakeBackend() override {
+    ui::SetBackend(nullptr);
+    ui::ResetModel();
+    hWnd = 0;
+  }
+  MainOnFakeBackend(const MainOnFakeBackend&) = delete;
+  MainOnFakeBackend& operator=(const MainOnFakeBackend&) = delete;
+
+  void surfaceChanged(ui::HWND window, const ui::RECT& rect) override {
+    FakeBackend::surfaceChanged(window, rect);
+    if (onDraw) onDraw();
+  }
+  std::tm localTime() override { return now; }
+
+  std::function<void()> onDraw;
+  std::tm now = FakeBackend::localTime();
+};
+
+// A seed category that cannot be stored (another writer's record holds its
+// key) undoes the seeds stored before it and is shown as an engine error.
+TEST_F(PdoxTables, CategorySeedThatFailsLeavesNoSeedBehind) {
+  MainOnFakeBackend backend;
+  bool inserted = false;
+  backend.onDraw = [&inserted] {
+    TABLEHANDLE table = 0;
+    RECORDHANDLE record = 0;
+    // The first line is drawn before the table is made, the second before
+    // it is seeded.
+    if (inserted || PXTblOpen("Category", &table, 0, 1) != PXSUCCESS) return;
+    inserted = true;
+    ASSERT_EQ(PXRecBufOpen(table, &record), PXSUCCESS);
+    category_account = '0';
+    category = 'J';  // the third seed
+    SetText(category_name, "Joinery");
+    ASSERT_EQ(PutCategoryData(record), PXSUCCESS);
+    ASSERT_EQ(PXRecInsert(table, record), PXSUCCESS);
+    PXTblClose(table);
+  };
+
+  InitializeCategory();
+
+  ASSERT_TRUE(inserted);
+  EXPECT_EQ(backend.boxes, std::vector<std::string>{std::string("Paradox Error: ") + PXErrMsg(PXERR_KEYVIOL)});
+  std::int32_t count = -1;
+  ASSERT_EQ(PXTblNRecs(hCategory, &count), PXSUCCESS) << "the table is open again";
+  EXPECT_EQ(count, 1) << "the other writer's record alone";
+  ASSERT_EQ(PXRecFirst(hCategory), PXSUCCESS);
+  ASSERT_EQ(PXRecGet(hCategory, rCategory), PXSUCCESS);
+  GetCategoryData(rCategory);
+  EXPECT_EQ(category, 'J');
+  EXPECT_STREQ(category_name, "Joinery");
+}
+
+// Backups made within one second, as many as there are, each get a name of
+// their own; the first the plain one with the time of day.
+TEST_F(PdoxTables, EveryBackupOfOneSecondGetsANameOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(Open(AccountLayout, hAccount, rAccount));
+  MainOnFakeBackend backend;
+  backend.now.tm_hour = 13;
+  backend.now.tm_min = 4;
+  backend.now.tm_sec = 5;
+  constexpr int kBackups = 120;
+  std::set<std::string> expected;
+  for (int n = 1; n <= kBackups; ++n) {
+    ASSERT_TRUE(BackupDatabase()) << "backup " << n;
+    expected.insert("vantory-backup-1992-12-01-130405" + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".db");
+  }
+  std::set<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("vantory-backup-", 0) == 0) made.insert(name);
+  }
+  EXPECT_EQ(made, expected);
+  EXPECT_TRUE(backend.boxes.empty());
 }
 
 // ---------------------------------------------------------------------------
