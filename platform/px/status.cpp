@@ -40,6 +40,9 @@ const char* message(std::int16_t c) {
     case Status::NoUnit: return "No unit of work has been begun";
     case Status::UnitRolledBack: return "The unit of work was rolled back";
     case Status::Internal: return "Internal table engine error";
+    case Status::ForeignJournal:
+      return "The journal beside the data file (vantory.db-wal) does not belong to it; both were left as they "
+             "are. Move the journal away to open the data file";
   }
   return "Unknown table engine error";
 }

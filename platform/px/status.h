@@ -44,6 +44,7 @@ enum class Status : std::int16_t {
   NoUnit = 230,
   UnitRolledBack = 231,
   Internal = 232,
+  ForeignJournal = 234,  // the journal beside a data file is not that file's
 };
 
 constexpr std::int16_t code(Status s) { return static_cast<std::int16_t>(s); }
