@@ -382,17 +382,19 @@ bool layoutMatches(sqlite3* db, const std::string& name, const Schema& schema) {
   return same && column == schema.fields.size();
 }
 
-// Whether some value is not of its field's type (a text in a number field
-// reads as 0, and in a key it makes a walk go round for ever).
-bool valuesMatch(sqlite3* db, const std::string& name, const Schema& schema) {
+// Whether every key value is of its field's type: a text in a number key
+// sorts after every number, so a walk that reads it as 0 would go round for
+// ever. (Other fields are read as their type whatever is stored; looking at
+// every value would cost more than the rest of the checks together.)
+bool keyValuesMatch(sqlite3* db, const std::string& name, const Schema& schema) {
   std::string wrong;
-  for (size_t i = 0; i < schema.fields.size(); ++i) {
-    const FieldDef& f = schema.fields[i];
-    const bool key = static_cast<int>(i) < schema.keyFields;
+  for (int i = 0; i < schema.keyFields; ++i) {
+    const FieldDef& f = schema.fields[static_cast<size_t>(i)];
     const char* type = f.type == FieldType::Alpha ? "text" : f.type == FieldType::Money ? "real" : "integer";
     if (!wrong.empty()) wrong += " OR ";
-    wrong += "typeof(" + sqlName(f.name) + ") NOT IN ('" + type + "'" + (key ? "" : ",'null'") + ")";
+    wrong += "typeof(" + sqlName(f.name) + ")<>'" + type + "'";
   }
+  if (wrong.empty()) return true;
   int found = 1;
   const bool ran = queryRow(db, "SELECT EXISTS(SELECT 1 FROM " + sqlName(name) + " WHERE " + wrong + ")", {},
                             [&](sqlite3_stmt* s) {
@@ -419,7 +421,7 @@ Status checkTables(sqlite3* db) {
   }
   if (!parsed) return Status::Corrupt;
   for (const auto& [name, schema] : tables) {
-    if (!layoutMatches(db, name, schema) || !valuesMatch(db, name, schema)) return Status::Corrupt;
+    if (!layoutMatches(db, name, schema) || !keyValuesMatch(db, name, schema)) return Status::Corrupt;
   }
   int triggers = 1;
   if (!queryRow(db, "SELECT count(*) FROM sqlite_schema WHERE type='trigger'", {}, [&](sqlite3_stmt* s) {

@@ -7,11 +7,12 @@
 // in the order they were added (rowid).
 //
 // Opening checks the file before anything could write to it: its header and
-// the journal beside it (journal.h), then, on a read-only connection, that it
-// is ours, that SQLite finds it sound (quick_check), that every table has
-// the columns, types and key its catalog entry says, and that every value
-// has its field's type. A file that fails is refused and left as it was; it
-// is never checkpointed. Only then is the connection that writes opened.
+// the journal beside it (journal.h), then, on a read-only connection, that
+// it is ours, that SQLite finds it sound (quick_check), that every table has
+// the columns, types and key its catalog entry says, and that every key
+// value has its field's type. A file that fails is refused and left as it
+// was; it is never checkpointed. Only then is the connection that writes
+// opened.
 //
 // Every write is a transaction that waits, for a few seconds at most, for
 // the lock; every commit also steps the file's mark (journal.h).

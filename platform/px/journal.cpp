@@ -1,10 +1,12 @@
 #include "platform/px/journal.h"
 
+#include "platform/px/database.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <cstddef>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 namespace px {
 namespace {
 
+constexpr int kLockWaitMs = 5000;
 constexpr std::uint32_t kWalMagic = 0x377f0682;  // low bit: big-endian checksums
 constexpr std::uint32_t kWalVersion = 3007000;
 constexpr size_t kWalHeader = 32;
@@ -111,42 +114,70 @@ void readFrames(int fd, JournalLook* look, Checksum sum) {
   }
 }
 
-// The header values of the file alone, without its journal: an immutable
-// connection neither locks, nor reads the journal, nor creates anything.
+// The file's first bytes, read through SQLite's file system under a shared
+// lock, so that a writer in the rollback journal mode cannot be midway, and
+// SQLite's own locks on the file stay as they are when it is closed.
+Status readFileStart(const std::filesystem::path& file, const std::string& fileSystem, unsigned char* buffer,
+                     int bytes, std::int64_t* size) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(fileSystem.empty() ? nullptr : fileSystem.c_str());
+  if (vfs == nullptr) return Status::DiskError;
+  std::vector<std::max_align_t> memory((static_cast<size_t>(vfs->szOsFile) + sizeof(std::max_align_t) - 1) /
+                                       sizeof(std::max_align_t));
+  auto* handle = reinterpret_cast<sqlite3_file*>(memory.data());
+  handle->pMethods = nullptr;
+  const std::string path = std::filesystem::absolute(file).string();
+  sqlite3_filename name = sqlite3_create_filename(path.c_str(), "", "", 0, nullptr);
+  int flags = 0;
+  int rc = vfs->xOpen(vfs, name, handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
+  if (rc == SQLITE_OK) {
+    for (int waited = 0; (rc = handle->pMethods->xLock(handle, SQLITE_LOCK_SHARED)) == SQLITE_BUSY &&
+                         waited < kLockWaitMs;
+         ++waited) {
+      sqlite3_sleep(1);
+    }
+  }
+  if (rc == SQLITE_OK) {
+    sqlite3_int64 fileSize = 0;
+    rc = handle->pMethods->xFileSize(handle, &fileSize);
+    *size = fileSize;
+    if (rc == SQLITE_OK) rc = handle->pMethods->xRead(handle, buffer, bytes, 0);
+    if (rc == SQLITE_IOERR_SHORT_READ) rc = SQLITE_OK;  // the rest reads as zeros
+    handle->pMethods->xUnlock(handle, SQLITE_LOCK_NONE);
+  }
+  if (handle->pMethods != nullptr) handle->pMethods->xClose(handle);
+  sqlite3_free_filename(name);
+  return rc == SQLITE_OK ? Status::Ok : mapSqliteError(rc);
+}
+
+// The header values of the file alone, without its journal.
 Status readFileHeader(const std::filesystem::path& file, const std::string& fileSystem, FileLook* look,
                       std::uint32_t* pageSize) {
-  // A database is empty or at least one page; SQLite reads a shorter file
-  // as if the rest were zeros.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) return Status::DiskError;
-  if (size > 0 && size < 512) return Status::Corrupt;
-  sqlite3* db = nullptr;
-  const std::string uri = fileUri(file, "immutable=1");
-  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                           fileSystem.empty() ? nullptr : fileSystem.c_str());
-  std::array<std::int64_t, 4> values{};
-  const std::array<const char*, 4> pragmas = {"PRAGMA application_id", "PRAGMA user_version", "PRAGMA page_size",
-                                              "PRAGMA schema_version"};
-  for (size_t i = 0; rc == SQLITE_OK && i < pragmas.size(); ++i) {
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, pragmas[i], -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-      values[i] = sqlite3_column_int64(stmt, 0);
-      rc = SQLITE_OK;
+  // A checkpoint may be writing page 1 meanwhile: two reads must agree.
+  std::array<unsigned char, 100> h{};
+  std::array<unsigned char, 100> again{};
+  std::int64_t size = 0;
+  for (int attempt = 0;; ++attempt) {
+    if (Status st = readFileStart(file, fileSystem, h.data(), static_cast<int>(h.size()), &size); st != Status::Ok) {
+      return st;
     }
-    sqlite3_finalize(stmt);
+    if (Status st = readFileStart(file, fileSystem, again.data(), static_cast<int>(again.size()), &size);
+        st != Status::Ok) {
+      return st;
+    }
+    if (h == again || attempt == 5) break;
   }
-  if (rc != SQLITE_OK && db != nullptr) rc = sqlite3_extended_errcode(db);
-  sqlite3_close_v2(db);
-  if (rc != SQLITE_OK) {
-    return (rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT ? Status::Corrupt : Status::DiskError;
-  }
-  const auto applicationId = static_cast<std::uint32_t>(values[0]);
-  look->mark = static_cast<std::uint32_t>(values[1]);
-  *pageSize = static_cast<std::uint32_t>(values[2]);
-  look->blank = applicationId == 0 && values[3] == 0;
+  look->blank = true;
+  look->mark = 0;
+  *pageSize = 0;
+  if (size == 0) return Status::Ok;
+  // A database is at least one page, and says so in its first bytes.
+  static const char kMagic[] = "SQLite format 3";
+  if (size < 512 || !std::equal(kMagic, kMagic + sizeof kMagic, h.begin())) return Status::Corrupt;
+  *pageSize = (std::uint32_t{h[16]} << 8) | h[17];
+  if (*pageSize == 1) *pageSize = 65536;
+  const std::uint32_t applicationId = big32(h.data() + 68);
+  look->mark = big32(h.data() + 60);
+  look->blank = applicationId == 0 && big32(h.data() + 40) == 0;  // no schema was ever written
   if (applicationId != kApplicationId && !look->blank) return Status::NotOurs;
   return Status::Ok;
 }
@@ -177,26 +208,12 @@ bool interruptedFirstWrite(const std::filesystem::path& file) {
   return read && std::equal(std::begin(kMagic), std::end(kMagic), h.begin()) && big32(h.data() + 16) == 0;
 }
 
-std::string fileUri(const std::filesystem::path& file, const std::string& options) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out = "file:";
-  for (unsigned char c : std::filesystem::absolute(file).string()) {
-    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return options.empty() ? out : out + "?" + options;
-}
-
 Status inspectFiles(const std::filesystem::path& file, const std::string& fileSystem, FileLook* out) {
   const std::string wal = file.string() + "-wal";
-  // A journal that a live connection restarts while it is read here looks
-  // foreign for a moment: a refusal holds only if the journal's header was
-  // the same before and after.
+  // Live connections may meanwhile copy the journal into the file, restart
+  // it, or delete it and begin a new one, and what was read then looks
+  // foreign. A refusal holds only if the journal read is still the one
+  // beside the file, with the same header.
   for (int attempt = 0;; ++attempt) {
     const int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) return Status::DiskError;
@@ -212,13 +229,17 @@ Status inspectFiles(const std::filesystem::path& file, const std::string& fileSy
       return st;
     }
     readFrames(fd, &journal, sum);
+    const Status verdict = judge(*out, pageSize, journal);
     JournalLook again;
     Checksum unused;
+    struct stat opened {};
+    struct stat named {};
     const bool stable = readJournalHeader(fd, &again, &unused) && again.salt1 == journal.salt1 &&
-                        again.salt2 == journal.salt2;
+                        again.salt2 == journal.salt2 && ::fstat(fd, &opened) == 0 &&
+                        ::stat(wal.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+                        opened.st_dev == named.st_dev;
     ::close(fd);
-    const Status verdict = judge(*out, pageSize, journal);
-    if (verdict == Status::Ok || stable || attempt == 2) return verdict;
+    if (verdict == Status::Ok || stable || attempt == 20) return verdict;
   }
 }
 

@@ -46,7 +46,4 @@ Status inspectFiles(const std::filesystem::path& file, const std::string& fileSy
 // is lost. The file itself is not worth reading meanwhile.
 bool interruptedFirstWrite(const std::filesystem::path& file);
 
-// A URI that opens the file with SQLite's options, e.g. "immutable=1".
-std::string fileUri(const std::filesystem::path& file, const std::string& options);
-
 }  // namespace px

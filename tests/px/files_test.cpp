@@ -234,7 +234,6 @@ TEST(RegisterFiles, ARegisterWhoseTablesDoNotMatchTheirLayoutIsRefusedAsDamaged)
                               "DROP TABLE T; ALTER TABLE T2 RENAME TO T;";
   const Case cases[] = {
       {"a text in a number key field", "UPDATE T SET num='x' || num WHERE num=3;"},
-      {"a text in a money field", "UPDATE T SET amount='lots' WHERE num=4;"},
       {"a renamed column", "ALTER TABLE T RENAME COLUMN amount TO amt;"},
       {"a table rebuilt without its key, with duplicates", rebuild},
       {"a column of another type",
