@@ -58,6 +58,7 @@ inline constexpr PXCODE PXERR_NOUNIT = px::code(px::Status::NoUnit);
 inline constexpr PXCODE PXERR_UNITROLLEDBACK = px::code(px::Status::UnitRolledBack);
 inline constexpr PXCODE PXERR_INTERNAL = px::code(px::Status::Internal);
 inline constexpr PXCODE PXERR_INVNUMBER = px::code(px::Status::BadNumber);
+inline constexpr PXCODE PXERR_FOREIGNJOURNAL = px::code(px::Status::ForeignJournal);
 
 // Search modes.
 inline constexpr std::int16_t SEARCHFIRST = 0;

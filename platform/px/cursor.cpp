@@ -47,22 +47,29 @@ Status Cursor::checkBuffer(const RecordBuffer& buffer) const {
 Status Cursor::fetch(Sql kind, int param, const Row* key, const Row* values, int nValues, int limit, bool reverse) {
   sqlite3_stmt* stmt = nullptr;
   if (Status st = table_->statement(kind, param, &stmt); st != Status::Ok) return st;
-  StmtUse use(stmt);
-  int index = 1;
-  if (values != nullptr) index = use.bindAll(index, *values, nValues);
-  if (key != nullptr) index = use.bindAll(index, *key, static_cast<int>(key->size()));
-  if (kind == Sql::First || kind == Sql::Last || kind == Sql::After || kind == Sql::Before) use.bindInt(index, limit);
-
+  Database& db = *table_->db;
   // Rows land in scratch_ so that a failed fetch leaves the block alone;
   // the two vectors swap, keeping their strings' storage for reuse.
   size_t n = 0;
-  int rc;
-  while ((rc = use.step()) == SQLITE_ROW) {
-    if (scratch_.size() <= n) scratch_.emplace_back();
-    use.readRow(*table_, &scratch_[n]);
-    ++n;
+  int rc = SQLITE_OK;
+  db.beginLook();
+  {
+    StmtUse use(stmt);
+    int index = 1;
+    if (values != nullptr) index = use.bindAll(index, *values, nValues);
+    if (key != nullptr) index = use.bindAll(index, *key, static_cast<int>(key->size()));
+    if (kind == Sql::First || kind == Sql::Last || kind == Sql::After || kind == Sql::Before) use.bindInt(index, limit);
+    while ((rc = use.step()) == SQLITE_ROW) {
+      if (scratch_.size() <= n) scratch_.emplace_back();
+      use.readRow(*table_, &scratch_[n]);
+      ++n;
+    }
+    if (rc != SQLITE_DONE) rc = sqlite3_extended_errcode(db.handle());
   }
-  if (rc != SQLITE_DONE) return table_->db->afterFailure(sqlite3_extended_errcode(table_->db->handle()));
+  // Another program's commit seen here drops every block, this one's too,
+  // before the new block is taken as current.
+  db.endLook();
+  if (rc != SQLITE_DONE) return db.afterFailure(rc);
   if (n == 0) return Status::RecNotFound;
   if (reverse) std::reverse(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(n));
   std::swap(block_, scratch_);
@@ -129,7 +136,12 @@ Status Cursor::next() {
       ++idx_;
       return Status::Ok;
     }
-    if (blockHasLast_) return Status::EndOfTable;
+    if (blockHasLast_) {
+      // The end is only where the file says it is now.
+      table_->db->noteOtherCommits();
+      sync();
+      if (blockValid_) return Status::EndOfTable;
+    }
   }
   // A walk fetches ever larger blocks; a lone step after a search stays cheap.
   fetchSize_ = std::min(fetchSize_ * 2, kMaxFetch);
@@ -158,7 +170,11 @@ Status Cursor::prev() {
       --idx_;
       return Status::Ok;
     }
-    if (blockHasFirst_) return Status::StartOfTable;
+    if (blockHasFirst_) {
+      table_->db->noteOtherCommits();
+      sync();
+      if (blockValid_) return Status::StartOfTable;
+    }
   }
   fetchSize_ = std::min(fetchSize_ * 2, kMaxFetch);
   const Row key = currentKey();
@@ -201,25 +217,31 @@ Status Cursor::write(Sql kind, const RecordBuffer& buffer) {
     if (values[static_cast<size_t>(i)].kind == Value::Kind::Blank) return Status::BlankKey;
   }
   Database& db = *table_->db;
-  if (Status st = db.beforeWrite(durable_); st != Status::Ok) return st;
   sqlite3_stmt* stmt = nullptr;
   if (Status st = table_->statement(kind, 0, &stmt); st != Status::Ok) return st;
+  OpScope op(db, durable_, false);
+  if (op.begun() != Status::Ok) return op.begun();
+  db.noteOtherCommits();
   Row key;
   if (kind == Sql::Update) key = currentKey();
-  StmtUse use(stmt);
-  const int n = static_cast<int>(values.size());
-  int index = use.bindAll(1, values, n);
-  if (kind == Sql::Update) use.bindAll(index, key, static_cast<int>(key.size()));
-  if (use.step() != SQLITE_DONE) return db.afterFailure(sqlite3_extended_errcode(db.handle()));
+  {
+    StmtUse use(stmt);
+    const int n = static_cast<int>(values.size());
+    int index = use.bindAll(1, values, n);
+    if (kind == Sql::Update) use.bindAll(index, key, static_cast<int>(key.size()));
+    if (use.step() != SQLITE_DONE) return db.afterFailure(sqlite3_extended_errcode(db.handle()));
+  }
   if (kind == Sql::Update && sqlite3_changes(db.handle()) == 0) return Status::NoCurrentRecord;
+  const std::int64_t rowid = sqlite3_last_insert_rowid(db.handle());
+  if (Status st = op.commit(); st != Status::Ok) return st;
   ++table_->version;
 
   Row row = values;
   if (!table_->keyed()) {
-    Value rowid;
-    rowid.kind = Value::Kind::Int;
-    rowid.i = kind == Sql::Insert ? sqlite3_last_insert_rowid(db.handle()) : key[0].i;
-    row.push_back(std::move(rowid));
+    Value id;
+    id.kind = Value::Kind::Int;
+    id.i = kind == Sql::Insert ? rowid : key[0].i;
+    row.push_back(std::move(id));
   }
   placeSingle(row);
   return Status::Ok;
@@ -240,9 +262,14 @@ Status Cursor::remove() {
   sync();
   if (at_ != At::Record) return Status::NoCurrentRecord;
   Database& db = *table_->db;
-  if (Status st = db.beforeWrite(durable_); st != Status::Ok) return st;
   sqlite3_stmt* stmt = nullptr;
   if (Status st = table_->statement(Sql::Delete, 0, &stmt); st != Status::Ok) return st;
+  OpScope op(db, durable_, false);
+  if (op.begun() != Status::Ok) return op.begun();
+  // Inside the transaction: whether another program changed the file since
+  // the block was fetched, in which case the block is not used below.
+  db.noteOtherCommits();
+  sync();
   const Row key = currentKey();
   {
     StmtUse use(stmt);
@@ -250,6 +277,7 @@ Status Cursor::remove() {
     if (use.step() != SQLITE_DONE) return db.afterFailure(sqlite3_extended_errcode(db.handle()));
   }
   if (sqlite3_changes(db.handle()) == 0) return Status::NoCurrentRecord;
+  if (Status st = op.commit(); st != Status::Ok) return st;
   ++table_->version;
 
   // Only this delete changed the table since the block was fetched, so the
@@ -344,15 +372,23 @@ Status Cursor::gotoRecord(std::int32_t number) {
   sync();
   sqlite3_stmt* stmt = nullptr;
   if (Status st = table_->statement(Sql::Offset, 0, &stmt); st != Status::Ok) return st;
+  Database& db = *table_->db;
+  int rc = SQLITE_OK;
+  db.beginLook();
   {
     StmtUse use(stmt);
     use.bindInt(1, number - 1);
-    const int rc = use.step();
-    if (rc == SQLITE_DONE) return Status::RecNotFound;
-    if (rc != SQLITE_ROW) return table_->db->afterFailure(sqlite3_extended_errcode(table_->db->handle()));
-    if (scratch_.empty()) scratch_.emplace_back();
-    use.readRow(*table_, &scratch_[0]);
+    rc = use.step();
+    if (rc == SQLITE_ROW) {
+      if (scratch_.empty()) scratch_.emplace_back();
+      use.readRow(*table_, &scratch_[0]);
+    } else if (rc != SQLITE_DONE) {
+      rc = sqlite3_extended_errcode(db.handle());
+    }
   }
+  db.endLook();
+  if (rc == SQLITE_DONE) return Status::RecNotFound;
+  if (rc != SQLITE_ROW) return db.afterFailure(rc);
   placeSingle(scratch_[0]);
   fetchSize_ = kFirstFetch;
   return Status::Ok;

@@ -24,8 +24,15 @@
 //
 // Records are fetched in blocks and the block is kept while the table is
 // unchanged; any change to the table, through any cursor of this program,
-// makes every other cursor fetch afresh from its position. A change made by
-// another program is seen by the next fetch, not within a block.
+// makes every other cursor fetch afresh from its position. Another
+// program's commit makes every cursor of the file let go of its block as
+// soon as any of them goes to the file again: a fetch, a search, a move to
+// first or last, a write, a move that meets the end of its block, opening
+// a table. Beginning a unit of work lets go of every block, and while the
+// unit lasts nobody else can commit; so a value read to be changed (a
+// balance, a counter) is read inside the unit that writes it back. Outside
+// a unit, get, next and prev within a block may show the table as it was
+// when the block was fetched.
 #pragma once
 
 #include <cstdint>

@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
+
+#include "platform/px/journal.h"
 
 namespace px {
 namespace {
 
-// "VNTY": marks a database file as ours.
-constexpr int kApplicationId = 0x564E5459;
-constexpr int kFormatVersion = 1;
 constexpr const char* kFileName = "vantory.db";
 
 const char* sqlType(FieldType type) {
@@ -69,6 +71,14 @@ std::string keyEquals(const TableInfo& t) {
     out += sqlName(t.schema->fields[static_cast<size_t>(i)].name) + "=?";
   }
   return out;
+}
+
+bool syncPath(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 }  // namespace
@@ -260,16 +270,14 @@ void StmtUse::readRow(const TableInfo& table, Row* row) const {
 
 // ---------------------------------------------------------------------------
 
-OpScope::OpScope(Database& db) : db_(db) {
+OpScope::OpScope(Database& db, bool durable, bool savepoint) : db_(db) {
+  begun_ = db_.beforeWrite(durable);
+  if (begun_ != Status::Ok) return;
   if (db_.inUnit_) {
-    if (db_.unitLost_) {
-      begun_ = Status::UnitRolledBack;
-      return;
-    }
+    if (!savepoint) return;  // the unit is the transaction
     begun_ = db_.exec("SAVEPOINT px_op");
   } else {
-    begun_ = db_.beforeWrite(true);
-    if (begun_ == Status::Ok) begun_ = db_.exec("BEGIN IMMEDIATE");
+    begun_ = db_.run(Database::Cached::Begin);
   }
   open_ = begun_ == Status::Ok;
 }
@@ -277,10 +285,14 @@ OpScope::OpScope(Database& db) : db_(db) {
 Status OpScope::commit() {
   if (!open_) return begun_;
   open_ = false;
-  const Status st = db_.exec(db_.inUnit_ ? "RELEASE px_op" : "COMMIT");
+  const Status st = db_.inUnit_ ? db_.exec("RELEASE px_op") : db_.commitTransaction();
   if (st != Status::Ok) {
-    db_.exec(db_.inUnit_ ? "ROLLBACK TO px_op" : "ROLLBACK");
-    if (db_.inUnit_) db_.exec("RELEASE px_op");
+    if (db_.inUnit_) {
+      db_.exec("ROLLBACK TO px_op");
+      db_.exec("RELEASE px_op");
+    } else if (!sqlite3_get_autocommit(db_.db_)) {
+      db_.run(Database::Cached::Rollback);
+    }
     db_.bumpAll();
   }
   return st;
@@ -291,8 +303,8 @@ OpScope::~OpScope() {
   if (db_.inUnit_) {
     db_.exec("ROLLBACK TO px_op");
     db_.exec("RELEASE px_op");
-  } else {
-    db_.exec("ROLLBACK");
+  } else if (!sqlite3_get_autocommit(db_.db_)) {
+    db_.run(Database::Cached::Rollback);
   }
   // Whatever the op changed is undone, and so are the tables it touched.
   db_.bumpAll();
@@ -300,14 +312,176 @@ OpScope::~OpScope() {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kLockWaitMs = 5000;
+
+// Settings of every connection: locks are waited for, and a double-quoted
+// name that matches no column is an error, not a text.
+void configure(sqlite3* db) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kLockWaitMs);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+// Runs a query of one row and calls take on it; false when it failed.
+template <typename Take>
+bool queryRow(sqlite3* db, const std::string& sql, const std::vector<std::string>& texts, Take take) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    sqlite3_bind_text(stmt, static_cast<int>(i) + 1, texts[i].data(), static_cast<int>(texts[i].size()),
+                      SQLITE_TRANSIENT);
+  }
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (!take(stmt)) break;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text != nullptr ? text : "";
+}
+
+// The table's columns, types and key as the catalog gives them.
+bool layoutMatches(sqlite3* db, const std::string& name, const Schema& schema) {
+  std::string type;
+  bool withoutRowid = false;
+  if (!queryRow(db, "SELECT type, wr FROM pragma_table_list WHERE schema='main' AND name=?1 COLLATE NOCASE", {name},
+                [&](sqlite3_stmt* s) {
+                  type = columnText(s, 0);
+                  withoutRowid = sqlite3_column_int(s, 1) != 0;
+                  return false;
+                }) ||
+      type != "table" || withoutRowid != (schema.keyFields > 0)) {
+    return false;
+  }
+  size_t column = 0;
+  bool same = true;
+  if (!queryRow(db, "SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?1) ORDER BY cid", {name},
+                [&](sqlite3_stmt* s) {
+                  if (column >= schema.fields.size()) return same = false;
+                  const FieldDef& f = schema.fields[column];
+                  const bool key = static_cast<int>(column) < schema.keyFields;
+                  same = lower(columnText(s, 0)) == lower(f.name) && columnText(s, 1) == sqlType(f.type) &&
+                         sqlite3_column_int(s, 2) == (key ? 1 : 0) &&
+                         sqlite3_column_int(s, 3) == (key ? static_cast<int>(column) + 1 : 0) &&
+                         sqlite3_column_int(s, 4) == 0;
+                  ++column;
+                  return same;
+                })) {
+    return false;
+  }
+  return same && column == schema.fields.size();
+}
+
+// Whether every key value is of its field's type: a text in a number key
+// sorts after every number, so a walk that reads it as 0 would go round for
+// ever. (Other fields are read as their type whatever is stored; looking at
+// every value would cost more than the rest of the checks together.)
+bool keyValuesMatch(sqlite3* db, const std::string& name, const Schema& schema) {
+  std::string wrong;
+  for (int i = 0; i < schema.keyFields; ++i) {
+    const FieldDef& f = schema.fields[static_cast<size_t>(i)];
+    const char* type = f.type == FieldType::Alpha ? "text" : f.type == FieldType::Money ? "real" : "integer";
+    if (!wrong.empty()) wrong += " OR ";
+    wrong += "typeof(" + sqlName(f.name) + ")<>'" + type + "'";
+  }
+  if (wrong.empty()) return true;
+  int found = 1;
+  const bool ran = queryRow(db, "SELECT EXISTS(SELECT 1 FROM " + sqlName(name) + " WHERE " + wrong + ")", {},
+                            [&](sqlite3_stmt* s) {
+                              found = sqlite3_column_int(s, 0);
+                              return false;
+                            });
+  return ran && found == 0;
+}
+
+// Every table of the catalog as it says, and no trigger that would change
+// what a write does.
+Status checkTables(sqlite3* db) {
+  std::vector<std::pair<std::string, Schema>> tables;
+  bool parsed = true;
+  if (!queryRow(db, "SELECT name, fields, keys FROM px_catalog", {}, [&](sqlite3_stmt* s) {
+        Schema schema;
+        const std::string name = columnText(s, 0);
+        parsed = validIdentifier(name) &&
+                 Schema::parse(columnText(s, 1), sqlite3_column_int(s, 2), &schema) == Status::Ok;
+        if (parsed) tables.emplace_back(name, std::move(schema));
+        return parsed;
+      })) {
+    return Status::Corrupt;
+  }
+  if (!parsed) return Status::Corrupt;
+  for (const auto& [name, schema] : tables) {
+    if (!layoutMatches(db, name, schema) || !keyValuesMatch(db, name, schema)) return Status::Corrupt;
+  }
+  int triggers = 1;
+  if (!queryRow(db, "SELECT count(*) FROM sqlite_schema WHERE type='trigger'", {}, [&](sqlite3_stmt* s) {
+        triggers = sqlite3_column_int(s, 0);
+        return false;
+      })) {
+    return Status::Corrupt;
+  }
+  return triggers == 0 ? Status::Ok : Status::Corrupt;
+}
+
+Status readOnlyStatus(sqlite3* db, bool* hotJournal) {
+  const int rc = sqlite3_extended_errcode(db);
+  if (rc == SQLITE_READONLY_ROLLBACK) *hotJournal = true;
+  return (rc & 0xFF) == SQLITE_ERROR ? Status::Corrupt : mapSqliteError(rc);
+}
+
+// What a read-only connection finds: ours (or blank), sound, and as its
+// catalog says.
+Status checkOpened(sqlite3* db, bool* hotJournal) {
+  std::int64_t applicationId = -1;
+  std::int64_t objects = -1;
+  auto one = [](std::int64_t* out) {
+    return [out](sqlite3_stmt* s) {
+      *out = sqlite3_column_int64(s, 0);
+      return false;
+    };
+  };
+  if (!queryRow(db, "PRAGMA application_id", {}, one(&applicationId)) ||
+      !queryRow(db, "SELECT count(*) FROM sqlite_schema", {}, one(&objects))) {
+    return readOnlyStatus(db, hotJournal);
+  }
+  if (applicationId != kApplicationId) return applicationId == 0 && objects == 0 ? Status::Ok : Status::NotOurs;
+  std::string verdict;
+  if (!queryRow(db, "PRAGMA quick_check(1)", {}, [&](sqlite3_stmt* s) {
+        verdict = columnText(s, 0);
+        return false;
+      })) {
+    const Status st = readOnlyStatus(db, hotJournal);
+    return st == Status::Internal ? Status::Corrupt : st;
+  }
+  if (verdict != "ok") return Status::Corrupt;
+  return checkTables(db);
+}
+
+}  // namespace
+
 Database::~Database() { close(); }
 
 void Database::close() {
   tables_.clear();  // finalizes the statements
+  for (sqlite3_stmt*& stmt : cached_) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
   if (db_ != nullptr) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }
+  dataVersion_ = -1;
 }
 
 Status Database::exec(const char* sql) {
@@ -315,12 +489,31 @@ Status Database::exec(const char* sql) {
   return rc == SQLITE_OK ? Status::Ok : mapSqliteError(sqlite3_extended_errcode(db_));
 }
 
+sqlite3_stmt* Database::cached(Cached which) {
+  sqlite3_stmt*& stmt = cached_[static_cast<int>(which)];
+  if (stmt == nullptr) {
+    static const char* const kSql[] = {"BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "PRAGMA data_version",
+                                       "PRAGMA user_version"};
+    sqlite3_prepare_v3(db_, kSql[static_cast<int>(which)], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  }
+  return stmt;
+}
+
+Status Database::run(Cached which) {
+  sqlite3_stmt* stmt = cached(which);
+  if (stmt == nullptr) return mapSqliteError(sqlite3_extended_errcode(db_));
+  const int rc = sqlite3_step(stmt);
+  const Status st = rc == SQLITE_DONE || rc == SQLITE_ROW ? Status::Ok : mapSqliteError(sqlite3_extended_errcode(db_));
+  sqlite3_reset(stmt);
+  return st;
+}
+
 Status Database::open(const std::filesystem::path& folder, bool create, const std::string& fileSystem) {
   folder_ = folder;
+  fileSystem_ = fileSystem;
   const std::filesystem::path file = folder / kFileName;
   std::error_code ec;
-  const bool existed = std::filesystem::exists(file, ec);
-  if (!existed) {
+  if (!std::filesystem::exists(file, ec)) {
     if (!create) return Status::TableNotFound;
     // Made here, not by SQLite, so that it is readable by its owner only;
     // SQLite gives its journal files the same mode.
@@ -328,64 +521,186 @@ Status Database::open(const std::filesystem::path& folder, bool create, const st
     if (fd < 0 && errno != EEXIST) return errno == ENOSPC ? Status::DiskFull : Status::DiskError;
     if (fd >= 0) ::close(fd);
   }
-  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                 fileSystem.empty() ? nullptr : fileSystem.c_str());
-  if (rc != SQLITE_OK) {
-    const Status st = mapSqliteError(rc);
-    close();
-    return st;
+  if (interruptedFirstWrite(file)) {
+    if (Status st = rollBackJournal(file); st != Status::Ok) return st;
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 5000);
-  const Status st = setup(!existed);
+  FileLook look;
+  if (Status st = inspectFiles(file, fileSystem_, &look); st != Status::Ok) return st;
+  bool hotJournal = false;
+  Status st = checkReadOnly(file, &hotJournal);
+  if (hotJournal) {
+    // A writer killed in a transaction left its rollback journal; the file
+    // is ours or blank, so SQLite may roll it back.
+    st = rollBackJournal(file);
+    if (st == Status::Ok) st = checkReadOnly(file, &hotJournal);
+  }
+  if (st != Status::Ok) return st;
+  st = openWritable(file, look.blank);
   if (st != Status::Ok) close();
   return st;
 }
 
-Status Database::setup(bool fresh) {
-  // Read the header before anything could write: a file that is not ours
-  // must come out of this exactly as it went in.
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(stmt);
-    return mapSqliteError(sqlite3_extended_errcode(db_));
+Status Database::checkReadOnly(const std::filesystem::path& file, bool* hotJournal) {
+  sqlite3* ro = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                           fileSystem_.empty() ? nullptr : fileSystem_.c_str());
+  Status st = rc == SQLITE_OK ? Status::Ok : mapSqliteError(rc);
+  if (st == Status::Ok) {
+    configure(ro);
+    // One snapshot for every check.
+    rc = sqlite3_exec(ro, "BEGIN", nullptr, nullptr, nullptr);
+    st = rc == SQLITE_OK ? checkOpened(ro, hotJournal) : mapSqliteError(sqlite3_extended_errcode(ro));
   }
-  rc = sqlite3_step(stmt);
-  const int appId = rc == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_ROW) return mapSqliteError(sqlite3_extended_errcode(db_));
+  sqlite3_close_v2(ro);
+  return st;
+}
 
-  bool empty = true;
-  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) empty = sqlite3_column_int(stmt, 0) == 0;
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_OK) return mapSqliteError(sqlite3_extended_errcode(db_));
-
-  if (appId != kApplicationId) {
-    if (!(appId == 0 && empty)) return Status::NotOurs;
-    fresh = true;
+Status Database::rollBackJournal(const std::filesystem::path& file) {
+  sqlite3* rw = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &rw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           fileSystem_.empty() ? nullptr : fileSystem_.c_str());
+  if (rc == SQLITE_OK) {
+    configure(rw);
+    sqlite3_db_config(rw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    rc = sqlite3_exec(rw, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) rc = sqlite3_extended_errcode(rw);
   }
-  if (Status st = exec("PRAGMA journal_mode=WAL"); st != Status::Ok) return st;
+  sqlite3_close_v2(rw);
+  return mapSqliteError(rc);
+}
+
+Status Database::openWritable(const std::filesystem::path& file, bool blank) {
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 fileSystem_.empty() ? nullptr : fileSystem_.c_str());
+  if (rc != SQLITE_OK) return mapSqliteError(rc);
+  configure(db_);
+  // Until the file is known to be ours a close must not copy the journal
+  // into it.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (blank) {
+    if (Status st = makeOurs(); st != Status::Ok) return st;
+  }
+  if (Status st = useWal(); st != Status::Ok) return st;
   if (Status st = exec("PRAGMA synchronous=FULL"); st != Status::Ok) return st;
   syncFull_ = 1;
-  if (fresh) {
-    const std::string sql = "BEGIN IMMEDIATE;"
-                            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-                            "PRAGMA user_version=" + std::to_string(kFormatVersion) + ";"
-                            "CREATE TABLE IF NOT EXISTS px_catalog(name TEXT PRIMARY KEY COLLATE NOCASE,"
-                            " fields TEXT NOT NULL, keys INTEGER NOT NULL);"
-                            "COMMIT;";
-    if (Status st = exec(sql.c_str()); st != Status::Ok) {
-      exec("ROLLBACK");
-      return st;
+  sqlite3_stmt* stmt = nullptr;
+  int step = sqlite3_prepare_v2(db_, "SELECT count(*) FROM px_catalog", -1, &stmt, nullptr);
+  if (step == SQLITE_OK) step = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (step != SQLITE_ROW) return Status::Corrupt;
+  noteOtherCommits();
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return Status::Ok;
+}
+
+Status Database::makeOurs() {
+  // One write transaction looks and makes, so that two first starts on one
+  // folder cannot both make the catalog, nor take each other's for foreign.
+  if (Status st = run(Cached::Begin); st != Status::Ok) return st;
+  std::int64_t applicationId = -1;
+  std::int64_t objects = -1;
+  auto one = [](std::int64_t* out) {
+    return [out](sqlite3_stmt* s) {
+      *out = sqlite3_column_int64(s, 0);
+      return false;
+    };
+  };
+  Status st = Status::Ok;
+  if (!queryRow(db_, "PRAGMA application_id", {}, one(&applicationId)) ||
+      !queryRow(db_, "SELECT count(*) FROM sqlite_schema", {}, one(&objects))) {
+    st = mapSqliteError(sqlite3_extended_errcode(db_));
+  } else if (applicationId != kApplicationId) {
+    if (applicationId != 0 || objects != 0) {
+      st = Status::NotOurs;
+    } else {
+      // The mark starts at a random value, so that two registers' journals
+      // never continue each other's marks.
+      std::random_device random;
+      const auto mark = static_cast<std::int32_t>(random());
+      const std::string sql = "PRAGMA application_id=" + std::to_string(static_cast<std::int32_t>(kApplicationId)) +
+                              ";PRAGMA user_version=" + std::to_string(mark) +
+                              ";CREATE TABLE px_catalog(name TEXT PRIMARY KEY COLLATE NOCASE,"
+                              " fields TEXT NOT NULL, keys INTEGER NOT NULL)";
+      st = exec(sql.c_str());
+      if (st == Status::Ok) st = stepMark();
     }
   }
-  rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM px_catalog", -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_ROW) return Status::Corrupt;
-  return Status::Ok;
+  if (st == Status::Ok) st = run(Cached::Commit);
+  if (st != Status::Ok && !sqlite3_get_autocommit(db_)) run(Cached::Rollback);
+  return st;
+}
+
+Status Database::useWal() {
+  // Changing the journal mode does not wait for other connections' locks,
+  // so it is retried here for as long as any lock is waited for.
+  for (int waited = 0;; waited += 10) {
+    std::string mode;
+    const bool ran = queryRow(db_, "PRAGMA journal_mode=WAL", {}, [&](sqlite3_stmt* s) {
+      mode = columnText(s, 0);
+      return false;
+    });
+    if (ran && lower(mode) == "wal") return Status::Ok;
+    const Status st = ran ? Status::Internal : mapSqliteError(sqlite3_extended_errcode(db_));
+    if (st != Status::Locked || waited >= kLockWaitMs) return st;
+    sqlite3_sleep(10);
+  }
+}
+
+Status Database::stepMark() {
+  sqlite3_stmt* stmt = cached(Cached::Mark);
+  if (stmt == nullptr || sqlite3_step(stmt) != SQLITE_ROW) {
+    const Status st = mapSqliteError(sqlite3_extended_errcode(db_));
+    if (stmt != nullptr) sqlite3_reset(stmt);
+    return st;
+  }
+  const auto mark = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 0)) + 1;
+  sqlite3_reset(stmt);
+  return exec(("PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(mark))).c_str());
+}
+
+Status Database::commitTransaction() {
+  if (Status st = stepMark(); st != Status::Ok) return st;
+  return run(Cached::Commit);
+}
+
+void Database::takeDataVersion(std::int64_t version) {
+  if (version == dataVersion_) return;
+  if (dataVersion_ >= 0) {
+    bumpAll();
+    // Layouts no cursor holds are read again when next asked for: another
+    // program may have made, keyed or dropped the table.
+    for (auto it = tables_.begin(); it != tables_.end();) {
+      it = it->second.use_count() == 1 && it->second->openCursors == 0 ? tables_.erase(it) : std::next(it);
+    }
+  }
+  dataVersion_ = version;
+}
+
+void Database::noteOtherCommits() {
+  beginLook();
+  endLook();
+}
+
+void Database::beginLook() {
+  looking_ = false;
+  // While a unit lasts nobody else can commit.
+  if (inUnit_ && !unitLost_) return;
+  sqlite3_stmt* stmt = cached(Cached::DataVersion);
+  if (stmt == nullptr) return;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    looking_ = true;
+  } else {
+    sqlite3_reset(stmt);
+  }
+}
+
+void Database::endLook() {
+  if (!looking_) return;
+  looking_ = false;
+  sqlite3_stmt* stmt = cached(Cached::DataVersion);
+  const std::int64_t version = sqlite3_column_int64(stmt, 0);
+  sqlite3_reset(stmt);
+  takeDataVersion(version);
 }
 
 Status Database::loadTable(std::string_view name, std::shared_ptr<TableInfo>* out) {
@@ -427,6 +742,7 @@ Status Database::loadTable(std::string_view name, std::shared_ptr<TableInfo>* ou
 }
 
 Status Database::table(std::string_view name, std::shared_ptr<TableInfo>* out) {
+  noteOtherCommits();
   if (auto it = tables_.find(lower(name)); it != tables_.end()) {
     *out = it->second;
     return Status::Ok;
@@ -494,11 +810,13 @@ Status Database::createSql(const std::string& name, const Schema& schema) {
 }
 
 Status Database::create(std::string_view name, const Schema& schema) {
+  OpScope op(*this);
+  if (op.begun() != Status::Ok) return op.begun();
+  // Looked for inside the transaction: another program may have made it a
+  // moment ago.
   bool present = false;
   if (Status st = exists(name, &present); st != Status::Ok) return st;
   if (present) return Status::TableExists;
-  OpScope op(*this);
-  if (op.begun() != Status::Ok) return op.begun();
   if (Status st = createSql(std::string(name), schema); st != Status::Ok) return st;
   return op.commit();
 }
@@ -660,28 +978,60 @@ Status Database::addFrom(Database& source, std::string_view from, std::string_vi
   return st;
 }
 
+Status Database::markBackup(const std::filesystem::path& file) {
+  // A backup is a register of its own: its mark starts afresh, so that no
+  // journal of the register it was copied from continues it.
+  sqlite3* copy = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           fileSystem_.empty() ? nullptr : fileSystem_.c_str());
+  if (rc == SQLITE_OK) {
+    configure(copy);
+    std::random_device random;
+    const std::string sql = "PRAGMA user_version=" + std::to_string(static_cast<std::int32_t>(random()));
+    rc = sqlite3_exec(copy, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) rc = sqlite3_extended_errcode(copy);
+  }
+  sqlite3_close_v2(copy);
+  return mapSqliteError(rc);
+}
+
 Status Database::backupTo(const std::filesystem::path& file) {
   if (inUnit_) return Status::BadParameter;
-  // Made empty and private first: SQLite fills an empty file, and never
-  // one that holds anything.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? Status::TableExists : Status::DiskError;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) return Status::TableExists;
+  // Written under a hidden temporary name and renamed only when complete:
+  // a backup killed midway never leaves a file under the backup's name, and
+  // what it leaves is never taken for one. mkstemp makes it empty and
+  // private; SQLite fills an empty file, and never one that holds anything.
+  const std::filesystem::path folder = file.parent_path();
+  std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return errno == ENOSPC ? Status::DiskFull : Status::DiskError;
   ::close(fd);
+  auto fail = [&](Status st) {
+    std::filesystem::remove(temporary, ec);
+    return st;
+  };
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?", -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
-    const std::string name = file.string();
-    sqlite3_bind_text(stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 1, temporary.data(), static_cast<int>(temporary.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(stmt);
   }
+  const Status copied = rc == SQLITE_DONE ? Status::Ok : mapSqliteError(sqlite3_extended_errcode(db_));
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) {
-    const Status st = mapSqliteError(sqlite3_extended_errcode(db_));
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    return st;
+  if (copied != Status::Ok) return fail(copied);
+  if (Status st = markBackup(temporary); st != Status::Ok) return fail(st);
+  if (!syncPath(temporary)) return fail(Status::DiskError);
+  // Never over a file that came meanwhile.
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    if (error == EEXIST) return fail(Status::TableExists);
+    if (error != EINVAL || std::filesystem::exists(file, ec) || ::rename(temporary.c_str(), file.c_str()) != 0) {
+      return fail(Status::DiskError);
+    }
   }
-  return Status::Ok;
+  return syncPath(folder) ? Status::Ok : Status::DiskError;
 }
 
 // ---------------------------------------------------------------------------
@@ -689,9 +1039,15 @@ Status Database::backupTo(const std::filesystem::path& file) {
 Status Database::beginUnit() {
   if (inUnit_) return Status::Ok;
   if (Status st = beforeWrite(true); st != Status::Ok) return st;
-  if (Status st = exec("BEGIN IMMEDIATE"); st != Status::Ok) return st;
+  if (Status st = run(Cached::Begin); st != Status::Ok) return st;
+  // Inside the transaction: the newest version of the file.
+  noteOtherCommits();
   inUnit_ = true;
   unitLost_ = false;
+  unitWrote_ = false;
+  // What was read before may be older than that; nobody else can commit
+  // from now until the unit ends.
+  bumpAll();
   return Status::Ok;
 }
 
@@ -701,7 +1057,7 @@ Status Database::commitUnit() {
     rollbackUnit();
     return Status::UnitRolledBack;
   }
-  if (Status st = exec("COMMIT"); st != Status::Ok) {
+  if (Status st = unitWrote_ ? commitTransaction() : run(Cached::Commit); st != Status::Ok) {
     rollbackUnit();
     return st;
   }
@@ -711,7 +1067,7 @@ Status Database::commitUnit() {
 
 void Database::rollbackUnit() {
   if (!inUnit_) return;
-  if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+  if (!sqlite3_get_autocommit(db_)) run(Cached::Rollback);
   inUnit_ = false;
   unitLost_ = false;
   bumpAll();
@@ -719,13 +1075,17 @@ void Database::rollbackUnit() {
 
 void Database::doomUnit() {
   if (!inUnit_) return;
-  if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+  if (!sqlite3_get_autocommit(db_)) run(Cached::Rollback);
   unitLost_ = true;
   bumpAll();
 }
 
 Status Database::beforeWrite(bool durable) {
-  if (inUnit_) return unitLost_ ? Status::UnitRolledBack : Status::Ok;
+  if (inUnit_) {
+    if (unitLost_) return Status::UnitRolledBack;
+    unitWrote_ = true;
+    return Status::Ok;
+  }
   const int want = durable ? 1 : 0;
   if (syncFull_ != want) {
     if (Status st = exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF"); st != Status::Ok) return st;

@@ -5,6 +5,17 @@
 // A keyed table is stored WITHOUT ROWID with its key fields as the primary
 // key, so key order is the storage order; an unkeyed table keeps its records
 // in the order they were added (rowid).
+//
+// Opening checks the file before anything could write to it: its header and
+// the journal beside it (journal.h), then, on a read-only connection, that
+// it is ours, that SQLite finds it sound (quick_check), that every table has
+// the columns, types and key its catalog entry says, and that every key
+// value has its field's type. A file that fails is refused and left as it
+// was; it is never checkpointed. Only then is the connection that writes
+// opened.
+//
+// Every write is a transaction that waits, for a few seconds at most, for
+// the lock; every commit also steps the file's mark (journal.h).
 #pragma once
 
 #include <cstdint>
@@ -123,7 +134,9 @@ class Database {
   // A consistent copy of the whole database into a new file.
   Status backupTo(const std::filesystem::path& file);
 
-  // Units of work, driven by the engine.
+  // Units of work, driven by the engine. Beginning one drops every
+  // cursor's block: while it lasts nobody else can commit, so what is read
+  // in it is current.
   Status beginUnit();
   Status commitUnit();
   void rollbackUnit();
@@ -140,12 +153,34 @@ class Database {
   int openCursors() const;
   int openTables() const;
 
+  // Another connection's commits. Outside a unit, when one has come since
+  // the last look, every cursor's block of this database is dropped and
+  // layouts no cursor uses are read again. beginLook() steps the check so
+  // that it holds the read transaction the next statement shares, and
+  // endLook() notes its result: what that statement read is then no older
+  // than the look.
+  void noteOtherCommits();
+  void beginLook();
+  void endLook();
+
   // Runs a statement that returns no rows.
   Status exec(const char* sql);
 
  private:
-  Status setup(bool fresh);
+  enum class Cached : std::uint8_t { Begin, Commit, Rollback, DataVersion, Mark, Count };
+
+  Status checkReadOnly(const std::filesystem::path& file, bool* hotJournal);
+  Status rollBackJournal(const std::filesystem::path& file);
+  Status openWritable(const std::filesystem::path& file, bool blank);
+  Status makeOurs();
+  Status useWal();
+  Status stepMark();
+  Status commitTransaction();
+  Status run(Cached which);
+  sqlite3_stmt* cached(Cached which);
+  void takeDataVersion(std::int64_t version);
   Status loadTable(std::string_view name, std::shared_ptr<TableInfo>* out);
+  Status markBackup(const std::filesystem::path& file);
   void forget(std::string_view name);
   Status createSql(const std::string& name, const Schema& schema);
   Status copyRows(Database& source, const TableInfo& from, const TableInfo& to, bool orIgnore, int* added,
@@ -154,18 +189,24 @@ class Database {
 
   sqlite3* db_ = nullptr;
   std::filesystem::path folder_;
+  std::string fileSystem_;
+  sqlite3_stmt* cached_[static_cast<int>(Cached::Count)] = {};
+  std::int64_t dataVersion_ = -1;
+  bool looking_ = false;
   std::map<std::string, std::shared_ptr<TableInfo>> tables_;  // by lower-case name
   bool inUnit_ = false;
   bool unitLost_ = false;
+  bool unitWrote_ = false;
   int syncFull_ = -1;  // unknown at first
   friend class OpScope;
 };
 
-// Makes a multi-statement change all-or-nothing: a transaction of its own
-// outside a unit, a savepoint inside one.
+// Makes a change all-or-nothing: a transaction of its own outside a unit,
+// which waits for the lock and steps the mark when it commits; inside a
+// unit a savepoint, or nothing when one statement is atomic by itself.
 class OpScope {
  public:
-  explicit OpScope(Database& db);
+  explicit OpScope(Database& db, bool durable = true, bool savepoint = true);
   ~OpScope();
   OpScope(const OpScope&) = delete;
   OpScope& operator=(const OpScope&) = delete;

@@ -62,7 +62,10 @@ class Engine {
   void closed();
 
   // Copies the working folder's database to a new file there; the name is a
-  // plain file name. TableExists when that file is there already.
+  // plain file name. TableExists when that file is there already. The file
+  // appears under its name only complete and on disk; a backup cut short
+  // leaves at most a hidden ".name.XXXXXX" file. The copy is a register of
+  // its own: no journal of this one is ever replayed into it.
   Status backup(std::string_view fileName);
 
   Status beginUnit();

@@ -4,14 +4,17 @@
 
 #include <atomic>
 #include <cstring>
+#include <unistd.h>
 
 namespace px {
 namespace {
 
 std::atomic<int> writesLeft{-1};  // -1: not armed
+std::atomic<bool> exitInstead{false};
 
 bool failNow() {
   int left = writesLeft.load();
+  if (left == 0 && exitInstead.load()) ::_exit(kExitedByFault);
   if (left < 0) return false;
   if (left == 0) return true;
   writesLeft.store(left - 1);
@@ -91,8 +94,19 @@ const char* faultFileSystem() {
   return vfs.zName;
 }
 
-void armFaults(int writesBeforeFailing) { writesLeft.store(writesBeforeFailing < 0 ? 0 : writesBeforeFailing); }
+void armFaults(int writesBeforeFailing) {
+  exitInstead.store(false);
+  writesLeft.store(writesBeforeFailing < 0 ? 0 : writesBeforeFailing);
+}
 
-void disarmFaults() { writesLeft.store(-1); }
+void armExit(int writesBeforeExit) {
+  armFaults(writesBeforeExit);
+  exitInstead.store(true);
+}
+
+void disarmFaults() {
+  writesLeft.store(-1);
+  exitInstead.store(false);
+}
 
 }  // namespace px

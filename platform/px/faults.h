@@ -1,13 +1,17 @@
 // Disk faults on demand, for tests of what survives a failed write. A
 // database opened through the file system named by faultFileSystem() works
 // as usual until faults are armed; from then on, after the given number of
-// writes, every write, sync and truncate fails as a disk error would.
+// writes, every write, sync and truncate fails as a disk error would. Armed
+// to end the process, the write after the given number ends it at once, as
+// a kill would (for a child process of a test).
 #pragma once
 
 namespace px {
 
 const char* faultFileSystem();  // registers it on first use
 void armFaults(int writesBeforeFailing);
+void armExit(int writesBeforeExit);
+inline constexpr int kExitedByFault = 86;  // the exit status of that end
 void disarmFaults();
 
 }  // namespace px

@@ -41,6 +41,9 @@ const char* message(std::int16_t c) {
     case Status::UnitRolledBack: return "The unit of work was rolled back";
     case Status::Internal: return "Internal table engine error";
     case Status::BadNumber: return "An amount is not a number";
+    case Status::ForeignJournal:
+      return "The journal beside the data file (vantory.db-wal) does not belong to it; both were left as they "
+             "are. Move the journal away to open the data file";
   }
   return "Unknown table engine error";
 }

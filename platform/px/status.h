@@ -45,6 +45,7 @@ enum class Status : std::int16_t {
   UnitRolledBack = 231,
   Internal = 232,
   BadNumber = 233,  // an amount that is not a finite number
+  ForeignJournal = 234,  // the journal beside a data file is not that file's
 };
 
 constexpr std::int16_t code(Status s) { return static_cast<std::int16_t>(s); }
