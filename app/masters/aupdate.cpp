@@ -55,10 +55,12 @@ PXCODE readAccount(char id) {
 
 // Every account's list entry, read through a cursor of its own: the walk
 // leaves the shared record variables and the table's current record to the
-// windows that rely on them.
+// windows that rely on them. The field keeps showing the account it showed.
 void fillAccountList(HWND dialog) {
   SetCursor(hourglass);
+  const std::string shown = WindowText(GetDlgItem(dialog, IDC_ACCOUNT_ID));
   ListReset(dialog, IDC_ACCOUNT_ID);
+  SetDlgItemText(dialog, IDC_ACCOUNT_ID, shown);
   TABLEHANDLE table = 0;
   RECORDHANDLE record = 0;
   pxError = PXTblOpen("Account", &table, 0, 1);
