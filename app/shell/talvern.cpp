@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "platform/ui/profile.h"
 #include "app/base/base.h"
@@ -46,7 +47,7 @@ struct TransactionKind {
 };
 
 const TransactionKind kTransactionKinds[] = {
-    {IDM_UPDATE_ACCOUNTS, &AccountOpen, &hAccountWnd, "AccountDlg", nullptr},
+    {IDM_UPDATE_ACCOUNTS, &AccountOpen, &hAccountWnd, "AccountDlg", ACCOUNTWNDPROC},
     {IDM_UPDATE_CATEGORIES, &CategoryOpen, &hCategoryWnd, "CategoryUpdDlg", CATEGORYWNDPROC},
     {IDM_UPDATE_PAYEES, &PayeeOpen, &hPayeeWnd, "PayeeDlg", nullptr},
     {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", nullptr},
@@ -62,11 +63,6 @@ HWND* const kDialogOrder[] = {&hCategoryWnd, &hAccountWnd, &hPayeeWnd, &hDeposit
                               &hClearWnd,    &hBalanceWnd, &hCorrectWnd, &hVoidWnd};
 
 void showError(const char* text) { MessageBox(hWnd, text, "Error", kErrorBox); }
-
-void setCaption() {
-  const std::string caption = std::string("Vantory - ") + account_name;
-  SetWindowText(hWnd, caption);
-}
 
 bool MainInit(HINSTANCE instance) {
   (void)instance;
@@ -166,18 +162,7 @@ bool openTables() {
 }
 
 void loadWorkingAccount() {
-  setCaption();
-  Balance = account_balance;
-  NextRecord = account_next_record;
-  LastCheck = account_last_check;
-  LastOLB = account_last_OLB;
-  hMenu = GetMenu(hWnd);
-  CheckMenuItem(hMenu, IDM_CATEGORIES_OPTIONAL, MF_BYCOMMAND | MF_UNCHECKED);
-  optionalCat = 0;
-  if (account_category_opt != 0) {
-    CheckMenuItem(hMenu, IDM_CATEGORIES_OPTIONAL, MF_BYCOMMAND | MF_CHECKED);
-    optionalCat = 1;
-  }
+  LoadWorkingAccount();
   CheckMenuItem(hMenu, IDM_AUTO_ADD_PAYEES, MF_BYCOMMAND | MF_UNCHECKED);
   autoPayeeAdd = 0;
 }
@@ -255,7 +240,7 @@ void initializeData(const InitializeCommand& command) {
     if (!BackupDatabase()) return;
   }
   command.create();
-  if (command.command == IDM_NEW_ACCOUNT_MASTER) setCaption();
+  if (command.command == IDM_NEW_ACCOUNT_MASTER) SetAccountCaption();
 }
 
 void openTransaction(const TransactionKind& kind) {
@@ -301,8 +286,8 @@ void toggleAutoPayees() {
   }
 }
 
-// The year-end and working-account dialogs: refused while any transaction
-// window is open. Their dialogs come later.
+// The year-end dialogs: refused while any transaction window is open.
+// Their dialogs come later.
 void yearEndCommand() {
   if (AnyTransactionOpen()) showError(kShutDownFirst);
 }
@@ -318,6 +303,9 @@ void onCommand(HWND window, int command) {
   }
   switch (command) {
     case IDM_CHANGE_ACCOUNT:
+      if (AnyTransactionOpen()) return showError(kShutDownFirst);
+      DialogBox(hInst, "AccountChgDlg", window, ACCOUNTCHGPROC);
+      return;
     case IDM_NEW_YEAR:
     case IDM_ARCHIVE:
     case IDM_RESTORE:
