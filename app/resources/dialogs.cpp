@@ -309,7 +309,7 @@ void payeeDialog() {
         control(ControlKind::Static, IDC_PAYEE_PAID, "", 64, 106, 112, 116, ui::SS_RIGHT),
         control(ControlKind::CheckBox, IDC_PAYEE_DELETE, "Delete?", 136, 106, 184, 116),
         label("Activity:", 8, 122, 60, 132),
-        control(ControlKind::ListBox, IDC_PAYEE_ACTIVITY, "", 64, 120, 216, 176),
+        control(ControlKind::ListBox, IDC_PAYEE_ACTIVITY, "", 64, 120, 216, 176, ui::LBS_FIXEDPITCH),
         control(ControlKind::PushButton, IDC_RETRIEVE, "Retrieve", 8, 182, 54, 196, ui::BS_DEFPUSHBUTTON),
         control(ControlKind::PushButton, IDC_PAYEE_NEXT, "Next", 62, 182, 108, 196),
         control(ControlKind::PushButton, IDC_PAYEE_PREVIOUS, "Previous", 116, 182, 162, 196),
