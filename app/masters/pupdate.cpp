@@ -462,7 +462,8 @@ void onNameChosen(HWND dialog) {
   PU_Action = kRetrieve;
   SetUpRetrieve(dialog);
   SetDlgItemText(dialog, IDC_PAYEE_NAME, name);
-  PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_RETRIEVE, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dialog, IDC_RETRIEVE)));
+  const HWND button = GetDlgItem(dialog, IDC_RETRIEVE);
+  PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_RETRIEVE, BN_CLICKED), static_cast<LPARAM>(button));
 }
 
 // A name typed over the one shown is a new retrieve; the other fields keep

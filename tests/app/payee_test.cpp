@@ -200,9 +200,12 @@ TEST_F(PayeeForm, PaidToDateShowsTheWholeAmount) {
     const char* shown;
   };
   const Case cases[] = {
-      {"Zero", 0, "    0.00"},          {"Small", 12.5, "   12.50"},
-      {"Credit", -5.5, "   -5.50"},     {"Six digits", 123456.78, "123456.78"},
-      {"Wide", -12345678.9, "-12345678.90"}, {"Huge", 1e12, "1000000000000.00"},
+      {"Zero", 0, "    0.00"},
+      {"Small", 12.5, "   12.50"},
+      {"Credit", -5.5, "   -5.50"},
+      {"Six digits", 123456.78, "123456.78"},
+      {"Wide", -12345678.9, "-12345678.90"},
+      {"Huge", 1e12, "1000000000000.00"},
   };
   for (const Case& c : cases) addPayee('1', c.name, c.balance);
   for (const Case& c : cases) {
@@ -266,7 +269,9 @@ TEST_F(PayeeForm, DeleteIsRefusedOnlyForItemsOfTheWorkingAccount) {
         {'1', 101, "Baker", "12/01/92", 1, 0, 0},
         {'2', 101, "Acme", "12/01/92", 1, 0, 0}},
        false},
-      {"items of other names", {{'1', 101, "ACME", "12/01/92", 1, 0, 0}, {'1', 102, "Acme ", "12/01/92", 1, 0, 0}}, false},
+      {"items of other names",
+       {{'1', 101, "ACME", "12/01/92", 1, 0, 0}, {'1', 102, "Acme ", "12/01/92", 1, 0, 0}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,7 +354,8 @@ TEST_F(PayeeForm, NextAndPreviousWalkTheWorkingAccountsPayeesAndBeepAtTheEnds) {
       {"Bz", previous, "Bz", false, 0},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(std::string(s.button == next ? "next from " : "previous from ") + (s.typed ? s.typed : text(IDC_PAYEE_NAME)));
+    const std::string from = s.typed != nullptr ? s.typed : text(IDC_PAYEE_NAME);
+    SCOPED_TRACE((s.button == next ? "next from " : "previous from ") + from);
     if (s.typed != nullptr) type(IDC_PAYEE_NAME, s.typed);
     const int beeps = backend.beeps;
     type(IDC_PAYEE_DESCRIPTION, "typed");

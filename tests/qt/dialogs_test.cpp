@@ -196,9 +196,10 @@ TEST_F(DialogTest, DialogKeysGoToTheProgram) {
 // program's keyboard handling, which presses one button, the model's choice.
 TEST_F(DialogTest, EnterPressesOnlyTheButtonTheModelChooses) {
   const auto buttons = [](unsigned retrieveStyle) {
-    return std::vector<ui::ControlTemplate>{control(ControlKind::Edit, 10, "", 4, 4, 150, 16),
-                                            control(ControlKind::PushButton, 105, "Retrieve", 4, 110, 50, 124, retrieveStyle),
-                                            control(ControlKind::PushButton, 109, "Next", 60, 110, 110, 124)};
+    return std::vector<ui::ControlTemplate>{
+        control(ControlKind::Edit, 10, "", 4, 4, 150, 16),
+        control(ControlKind::PushButton, 105, "Retrieve", 4, 110, 50, 124, retrieveStyle),
+        control(ControlKind::PushButton, 109, "Next", 60, 110, 110, 124)};
   };
   registerDialog("WithDefault", buttons(ui::BS_DEFPUSHBUTTON));
   registerDialog("NoDefault", buttons(0));
