@@ -14,6 +14,7 @@
 
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
+#include "app/masters/pupdate.h"
 #include "platform/ui/profile.h"
 #include "app/base/base.h"
 #include "app/resources/ids.h"
@@ -49,7 +50,7 @@ struct TransactionKind {
 const TransactionKind kTransactionKinds[] = {
     {IDM_UPDATE_ACCOUNTS, &AccountOpen, &hAccountWnd, "AccountDlg", ACCOUNTWNDPROC},
     {IDM_UPDATE_CATEGORIES, &CategoryOpen, &hCategoryWnd, "CategoryUpdDlg", CATEGORYWNDPROC},
-    {IDM_UPDATE_PAYEES, &PayeeOpen, &hPayeeWnd, "PayeeDlg", nullptr},
+    {IDM_UPDATE_PAYEES, &PayeeOpen, &hPayeeWnd, "PayeeDlg", PAYEEWNDPROC},
     {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", nullptr},
     {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", nullptr},
     {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},

@@ -93,7 +93,7 @@ struct Window {
   HMENU menu = 0;
   HMENU systemMenu = 0;
   std::vector<HWND> controls;  // dialogs, in template order
-  int defaultId = IDOK;        // the button Enter presses
+  int defaultId = 0;           // the template's default push button; 0 for none
   ScrollBar vscroll;
   std::vector<DrawOp> surface;  // what is drawn on the client area and not drawn over since
 };

@@ -80,10 +80,13 @@ void dialogKey(HWND dialog, WPARAM key) {
   if (rec == nullptr) return;
   switch (key) {
     case VK_RETURN: {
-      const int id = rec->data.defaultId;
-      const Control* button = controlOf(dialog, id);
-      if (button != nullptr && button->enabled) {
-        send(dialog, WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), BN_CLICKED), handleParam(button->hwnd));
+      // The push button with the focus, else the template's default one.
+      const Control* focus = controlOf(model().focus);
+      const bool onButton = focus != nullptr && focus->dialog == dialog && focus->kind == ControlKind::PushButton;
+      const int defaultId = rec->data.defaultId;
+      const Control* button = onButton ? focus : defaultId != 0 ? controlOf(dialog, defaultId) : nullptr;
+      if (button != nullptr && button->enabled && button->visible) {
+        send(dialog, WM_COMMAND, MAKEWPARAM(static_cast<UINT>(button->id), BN_CLICKED), handleParam(button->hwnd));
       }
       break;
     }

@@ -154,7 +154,7 @@ enum class ControlKind : std::uint8_t {
   CheckBox,      // ticked only by the procedure (CheckDlgButton)
   RadioButton,   // likewise
   ComboBox,      // style CBS_DROPDOWN (with edit field) or CBS_DROPDOWNLIST; CBS_SORT
-  ListBox,       // style LBS_SORT
+  ListBox,       // style LBS_SORT, LBS_FIXEDPITCH
   GroupBox,      // a frame with a title
   ShadeFrame,    // a sunken panel behind other controls
   Icon,          // text: the icon's name
@@ -168,6 +168,9 @@ inline constexpr unsigned CBS_DROPDOWN = 0x2;
 inline constexpr unsigned CBS_DROPDOWNLIST = 0x3;
 inline constexpr unsigned CBS_SORT = 0x100;
 inline constexpr unsigned LBS_SORT = 0x2;
+// Our own: the entries are lines padded into columns, to be shown in a
+// font whose characters are all as wide, so that the columns line up.
+inline constexpr unsigned LBS_FIXEDPITCH = 0x1000;
 inline constexpr unsigned ES_PASSWORD = 0x20;
 inline constexpr unsigned WS_DISABLED = 0x08000000;
 
@@ -322,9 +325,10 @@ bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Turns a key of the table into WM_COMMAND for window; true when it did.
 bool TranslateAccelerator(HWND window, HACCEL table, const MSG* msg);
-// The dialog's keyboard handling: Enter presses the default button (IDOK
-// unless the template names another), Escape sends IDCANCEL. True when the
-// message belonged to the dialog and was handled.
+// The dialog's keyboard handling: Enter presses the push button that has the
+// focus, else the template's default push button (nothing when the template
+// has none); Escape sends IDCANCEL. True when the message belonged to the
+// dialog and was handled.
 bool IsDialogMessage(HWND dialog, const MSG* msg);
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -188,6 +190,59 @@ TEST_F(DialogTest, DialogKeysGoToTheProgram) {
     EXPECT_EQ(keys, c.code == 0 ? std::vector<ui::WPARAM>{} : std::vector<ui::WPARAM>{c.code}) << c.key;
     EXPECT_TRUE(ui::IsWindow(dialog));
   }
+}
+
+// Qt's own default button must not press itself: Enter reaches the
+// program's keyboard handling, which presses one button, the model's choice.
+TEST_F(DialogTest, EnterPressesOnlyTheButtonTheModelChooses) {
+  const auto buttons = [](unsigned retrieveStyle) {
+    return std::vector<ui::ControlTemplate>{
+        control(ControlKind::Edit, 10, "", 4, 4, 150, 16),
+        control(ControlKind::PushButton, 105, "Retrieve", 4, 110, 50, 124, retrieveStyle),
+        control(ControlKind::PushButton, 109, "Next", 60, 110, 110, 124)};
+  };
+  registerDialog("WithDefault", buttons(ui::BS_DEFPUSHBUTTON));
+  registerDialog("NoDefault", buttons(0));
+  struct Case {
+    const char* dialog;
+    int focus;
+    int pressed;  // 0: none
+  };
+  for (const Case& c : {Case{"WithDefault", 10, 105}, Case{"WithDefault", 109, 109}, Case{"NoDefault", 10, 0},
+                        Case{"NoDefault", 105, 105}}) {
+    SCOPED_TRACE(std::string(c.dialog) + " from " + std::to_string(c.focus));
+    const ui::HWND dialog = ui::CreateDialog(0, c.dialog, 0, recordingProcedure);
+    ui::SetFocus(item(dialog, c.focus));
+    settle();
+    QWidget* focused = widgetFor<QWidget>(item(dialog, c.focus));
+    ASSERT_NE(focused, nullptr);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(focused, key);
+      const auto seen = heardAfterSettling(dialog);
+      if (c.pressed == 0) {
+        EXPECT_TRUE(seen.empty()) << key;
+      } else {
+        EXPECT_EQ(seen, (std::vector<std::pair<int, unsigned>>{{c.pressed, ui::BN_CLICKED}})) << key;
+      }
+    }
+    ui::DestroyWindow(dialog);
+    settle();
+  }
+}
+
+TEST_F(DialogTest, AListOfColumnsHasAFixedPitchFont) {
+  registerDialog("Lists", {control(ControlKind::ListBox, 40, "", 4, 4, 100, 60, ui::LBS_FIXEDPITCH),
+                           control(ControlKind::ListBox, 41, "", 104, 4, 196, 60)});
+  const ui::HWND dialog = ui::CreateDialog(0, "Lists", 0, recordingProcedure);
+  ui::ListAdd(dialog, 40, "0101 01/05/92 $12.50  ");
+  settle();
+  const QFont columns = widgetFor<QListWidget>(item(dialog, 40))->font();
+  const QFont plain = widgetFor<QListWidget>(item(dialog, 41))->font();
+  EXPECT_TRUE(QFontInfo(columns).fixedPitch());
+  EXPECT_FALSE(QFontInfo(plain).fixedPitch()) << "only the list that asks for it";
+  EXPECT_EQ(QFontInfo(columns).pixelSize(), QFontInfo(plain).pixelSize());
+  const QFontMetrics metrics(columns);
+  EXPECT_EQ(metrics.horizontalAdvance("0111 11/11/11 $1.11   "), metrics.horizontalAdvance("MMMM WW/WW/WW $W.WW   "));
 }
 
 TEST_F(DialogTest, FocusFollowsTheModelAndTheUser) {

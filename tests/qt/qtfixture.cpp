@@ -41,7 +41,7 @@ void QtBackendTest::TearDown() {
   QCoreApplication::processEvents();
 }
 
-std::vector<ui::MSG> QtBackendTest::settle() {
+std::vector<ui::MSG> QtBackendTest::settle(ui::HWND dialog) {
   std::vector<ui::MSG> seen;
   for (int round = 0; round < 10; ++round) {
     QCoreApplication::processEvents();
@@ -49,7 +49,7 @@ std::vector<ui::MSG> QtBackendTest::settle() {
     ui::MSG msg;
     while (ui::PeekMessage(&msg, true)) {
       seen.push_back(msg);
-      ui::DispatchMessage(&msg);
+      if (dialog == 0 || !ui::IsDialogMessage(dialog, &msg)) ui::DispatchMessage(&msg);
       any = true;
     }
     if (!any && round > 1) break;
@@ -57,9 +57,9 @@ std::vector<ui::MSG> QtBackendTest::settle() {
   return seen;
 }
 
-std::vector<std::pair<int, unsigned>> QtBackendTest::heardAfterSettling() {
+std::vector<std::pair<int, unsigned>> QtBackendTest::heardAfterSettling(ui::HWND dialog) {
   heard().clear();
-  settle();
+  settle(dialog);
   return heard();
 }
 

@@ -21,10 +21,12 @@ class QtBackendTest : public ::testing::Test {
 
   // Lets Qt handle its pending events, then dispatches every queued message
   // (and does so again until both are quiet). Returns the messages, in order.
-  std::vector<ui::MSG> settle();
+  // With a dialog, each message is offered to its keyboard handling first,
+  // as the program's loop does.
+  std::vector<ui::MSG> settle(ui::HWND dialog = 0);
   // Settles, and returns the commands the recording procedure heard
   // meanwhile, as (id, notification) pairs.
-  std::vector<std::pair<int, unsigned>> heardAfterSettling();
+  std::vector<std::pair<int, unsigned>> heardAfterSettling(ui::HWND dialog = 0);
 
   std::unique_ptr<ui::qt::QtBackend> backend_;
 };

@@ -84,7 +84,7 @@ TEST_F(DialogTest, TemplateUnitsBecomePixelsOfTheDefaultFont) {
   EXPECT_TRUE(FindControl(dialog, 1)->enabled);
 }
 
-TEST_F(DialogTest, TheDefaultButtonIsTheTemplatesElseOk) {
+TEST_F(DialogTest, TheDefaultButtonIsTheTemplatesIfItHasOne) {
   DialogTemplate other = sampleDialog("Other");
   other.controls.back().style = BS_DEFPUSHBUTTON;  // Cancel is the default now
   other.controls[other.controls.size() - 2].style = 0;
@@ -95,7 +95,7 @@ TEST_F(DialogTest, TheDefaultButtonIsTheTemplatesElseOk) {
   main = makeMain();
   EXPECT_EQ(FindWindow(CreateDialog(0, "Sample", main, TestDlgProc))->defaultId, 1);
   EXPECT_EQ(FindWindow(CreateDialog(0, "Other", main, TestDlgProc))->defaultId, 2);
-  EXPECT_EQ(FindWindow(CreateDialog(0, "None", main, TestDlgProc))->defaultId, IDOK);
+  EXPECT_EQ(FindWindow(CreateDialog(0, "None", main, TestDlgProc))->defaultId, 0) << "not OK: the template has none";
   EXPECT_EQ(CreateDialog(0, "Missing", main, TestDlgProc), 0u);
 }
 
@@ -252,6 +252,42 @@ TEST_F(DialogTest, EnterEscapeAndTab) {
     order.push_back(GetDlgCtrlID(GetFocus()));
   }
   EXPECT_EQ(order, (std::vector<int>{102, 103, 104, 105, 106, 1, 2, 101}));
+}
+
+TEST_F(DialogTest, EnterPressesTheButtonWithTheFocusElseTheDefaultOne) {
+  DialogTemplate none = sampleDialog("None");
+  none.controls[none.controls.size() - 2].style = 0;  // OK stays, but is not the default
+  RegisterDialogTemplate(none);
+  struct Case {
+    const char* label;
+    const char* dialog;
+    int focus;
+    int pressed;  // 0: none
+  };
+  const Case cases[] = {
+      {"from a field, the default button", "Sample", 101, 1},
+      {"from a check box, the default button", "Sample", 104, 1},
+      {"from another push button, that one", "Sample", 2, 2},
+      {"no default button: from a field, nothing", "None", 101, 0},
+      {"no default button: from a push button, that one", "None", 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const HWND dialog = open(c.dialog);
+    SetFocus(GetDlgItem(dialog, c.focus));
+    events().clear();
+    const MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0};
+    EXPECT_TRUE(IsDialogMessage(dialog, &enter));
+    const auto got = commands(dialog);
+    if (c.pressed == 0) {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, static_cast<UINT>(c.pressed));
+    EXPECT_EQ(got[0].code, BN_CLICKED);
+    EXPECT_EQ(got[0].control, GetDlgItem(dialog, c.pressed));
+  }
 }
 
 TEST_F(DialogTest, IsDialogMessageTakesOnlyItsOwnMessages) {

@@ -251,6 +251,7 @@ QWidget* MakeControl(const Control& control, QWidget* parent) {
       break;
     case ControlKind::ListBox: {
       auto* list = new QListWidget(parent);
+      if ((control.style & LBS_FIXEDPITCH) != 0) list->setFont(FixedPitchLike(list->font()));
       QObject::connect(list, &QListWidget::currentRowChanged, [hwnd](int row) {
         if (row >= 0) Deliver([&] { UserChoose(hwnd, row); });
       });

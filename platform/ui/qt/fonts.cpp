@@ -81,6 +81,14 @@ void ForgetFonts() {
   measures().clear();
 }
 
+QFont FixedPitchLike(const QFont& base) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(std::max(1, QFontInfo(base).pixelSize()));
+  return font;
+}
+
 TEXTMETRIC MetricsOf(const FontSpec& spec) {
   const FontKey key{spec.face, spec.height, spec.weight, spec.italic};
   if (const auto found = measures().find(key); found != measures().end()) return found->second;

@@ -15,6 +15,8 @@ namespace ui::qt {
 
 QFont FontOf(const FontSpec& spec);
 void ForgetFonts();  // before the application object is destroyed
+// A fixed-pitch font as tall as base, for texts padded into columns.
+QFont FixedPitchLike(const QFont& base);
 TEXTMETRIC MetricsOf(const FontSpec& spec);
 int WidthOf(const FontSpec& spec, std::string_view text);
 
