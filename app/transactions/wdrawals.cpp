@@ -54,7 +54,7 @@ constexpr long kHighestNumber = 32766;
 
 char WdrawalMessage[81];
 int split_occurred;
-const WithdrawalKind* chosen = &kKinds[4];
+const WithdrawalKind* chosen = &kKinds[4];  // ATM, which the window opens with
 // Decided by the validation: the payee is not listed and is to be added
 // automatically by the posting.
 bool addNewPayee;
@@ -284,7 +284,7 @@ void prepareNext(HWND window, bool wasSplit) {
 void dropSplit(HWND window) {
   split_occurred = 0;
   PendingSplits.clear();
-  SetDlgItemText(window, IDC_ITEM_CATEGORY, "");
+  proposeCategory(window, *chosen);
 }
 
 void onOk(HWND window) {
