@@ -15,6 +15,8 @@
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "app/masters/pupdate.h"
+#include "app/transactions/deposits.h"
+#include "app/transactions/wdrawals.h"
 #include "platform/ui/profile.h"
 #include "app/base/base.h"
 #include "app/resources/ids.h"
@@ -51,8 +53,8 @@ const TransactionKind kTransactionKinds[] = {
     {IDM_UPDATE_ACCOUNTS, &AccountOpen, &hAccountWnd, "AccountDlg", ACCOUNTWNDPROC},
     {IDM_UPDATE_CATEGORIES, &CategoryOpen, &hCategoryWnd, "CategoryUpdDlg", CATEGORYWNDPROC},
     {IDM_UPDATE_PAYEES, &PayeeOpen, &hPayeeWnd, "PayeeDlg", PAYEEWNDPROC},
-    {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", nullptr},
-    {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", nullptr},
+    {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", DEPOSITWNDPROC},
+    {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", WITHDRAWALWNDPROC},
     {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},
     {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
     {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", nullptr},
