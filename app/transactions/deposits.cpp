@@ -93,7 +93,11 @@ void proposeCategory(HWND window, char letter) {
   SetDlgItemText(window, IDC_ITEM_CATEGORY, std::string(1, letter) + " -");
 }
 
+// Emptying the list would empty the box too: what it shows stays, so that a
+// list opened only to look leaves the category as it was.
 void fillCategoryList(HWND window) {
+  char shown[kBoxText];
+  GetDlgItemText(window, IDC_ITEM_CATEGORY, shown, sizeof shown);
   ListReset(window, IDC_ITEM_CATEGORY);
   for (PXCODE rc = searchCategory('\0', 1); rc == PXSUCCESS; rc = PXRecNext(hCategory)) {
     if (PXRecGet(hCategory, rCategory) != PXSUCCESS) break;
@@ -101,6 +105,7 @@ void fillCategoryList(HWND window) {
     if (category_account != currentAccount) break;
     ListAdd(window, IDC_ITEM_CATEGORY, categoryEntry());
   }
+  SetDlgItemText(window, IDC_ITEM_CATEGORY, shown);
 }
 
 int refuse(HWND window, const char* message, int id) {
@@ -136,16 +141,21 @@ int readCategory(HWND window) {
   return 0;
 }
 
-// After each posting: ready for the next deposit of the same kind. A split
-// item's "SPLIT" gives way to the kind's category again, so the next deposit
-// is not posted under the letter S by mistake.
-void prepareNext(HWND window, bool wasSplit) {
+// The parts of a split go with the posting they were made for. "SPLIT"
+// gives way to the kind's category again, so the next deposit is not posted
+// under the letter S by mistake.
+void dropSplit(HWND window) {
+  if (split_occurred) proposeCategory(window, chosenKind->category);
+  split_occurred = false;
+  PendingSplits.clear();
+}
+
+// After each posting: ready for the next deposit of the same kind.
+void prepareNext(HWND window) {
   showNextRecord(window);
   SetDlgItemText(window, IDC_ITEM_AMOUNT, "");
   CheckDlgButton(window, IDC_CLEAR_ADJUSTMENT, 0);
-  if (wasSplit) proposeCategory(window, chosenKind->category);
-  split_occurred = false;
-  PendingSplits.clear();
+  dropSplit(window);
   InvalidateRect(hWnd, nullptr, true);
   focus(window, IDC_ITEM_DATE);
 }
@@ -153,6 +163,7 @@ void prepareNext(HWND window, bool wasSplit) {
 void onOk(HWND window) {
   const int fault = DoDeposit(window);
   if (fault != 0) {
+    dropSplit(window);
     focus(window, fault);
     return;
   }
@@ -163,7 +174,7 @@ void onOk(HWND window) {
   // A failure has been shown in a box; the line must not still claim the
   // last deposit's success.
   setMessage(window, PostItem(posting) == PXSUCCESS ? "Deposit Accepted" : "");
-  prepareNext(window, split_occurred);
+  prepareNext(window);
 }
 
 void onSplit(HWND window) {
@@ -202,7 +213,6 @@ void onInit(HWND window) {
   TransactionInit(window);
   setMessage(window, "");
   split_occurred = false;
-  PendingSplits.clear();
   PostMessage(window, WM_COMMAND, IDC_DEPOSIT_ATM, 0);
 }
 
