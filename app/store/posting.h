@@ -45,6 +45,7 @@ std::int16_t PRINTABORTPROC(ui::HDC printer, int code);
 struct PendingSplit {
   char category;
   double amount;
+  bool operator==(const PendingSplit&) const = default;
 };
 
 // Which working-account counter an item's number comes from.
