@@ -173,6 +173,9 @@ void onChoose(HWND dialog) {
   } else if (!line.empty()) {
     assign(dialog, index, line);
   }
+  // Choosing a line is an action, not a place to stay: a refused line must
+  // be choosable again once the amount is mended.
+  ListSetSel(dialog, IDC_ITEM_CATEGORY, -1);
   focusSplitAmount(dialog);
 }
 

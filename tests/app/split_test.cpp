@@ -192,6 +192,7 @@ TEST_F(SplitDialog, APartMustBeAnAmountAboveZeroAndNoMoreThanWhatRemains) {
            EXPECT_EQ(lines()[4], c.line);
            EXPECT_EQ(text(IDC_SPLIT_REMAINING), c.remaining);
            EXPECT_TRUE(splitAmountFocused());
+           EXPECT_EQ(ui::ListGetSel(dialog(), IDC_ITEM_CATEGORY), -1) << "so the same line can be chosen again";
            click(IDC_CANCEL);
          }});
   }
