@@ -4,8 +4,10 @@
 // are taken from it only once the unit has committed.
 #include "app/store/posting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/base/base.h"
@@ -114,13 +116,14 @@ PXCODE BeginWithAccount() {
 }
 
 // Ends the unit begun by BeginWithAccount: on success the account record
-// takes the balance change (and the counter past number when advance), is
+// takes the balance change (and the counter past number when advance; it
+// never passes the last number), is
 // written and the unit committed; any failure rolls the whole unit back.
 PXCODE FinishWithAccount(PXCODE status, double balanceChange, ItemCounter counter, std::int16_t number,
                          bool advance) {
   if (status == PXSUCCESS) {
     account_balance = std::round((account_balance + balanceChange) * 100) / 100;
-    if (advance) *storedCounter(counter) = static_cast<std::int16_t>(number + 1);
+    if (advance) *storedCounter(counter) = number < kLastNumber ? static_cast<std::int16_t>(number + 1) : kLastNumber;
     status = PutAccountData(rAccount);
     if (status == PXSUCCESS) status = PXRecUpdate(hAccount, rAccount);
   }
@@ -163,13 +166,18 @@ AmountText ReadAmount(const std::string& text, double* amount) {
     if ((c < '0' || c > '9') && c != '.') return AmountText::NotNumeric;
   }
   // The number ends at a second full stop, as a decimal conversion would.
-  const std::size_t first = text.find('.');
-  const std::size_t second = first == std::string::npos ? std::string::npos : text.find('.', first + 1);
-  const std::string number = text.substr(0, second);
-  double value = 0;
-  if (number != ".") std::sscanf(number.c_str(), "%lf", &value);
+  // It is rounded to the cent on its digits, half up: the binary value of
+  // 1.005 lies below it and would round down.
+  const std::size_t stop = text.find('.');
+  const std::string whole = text.substr(0, stop);
+  std::string fraction = stop == std::string::npos ? std::string() : text.substr(stop + 1);
+  fraction = fraction.substr(0, fraction.find('.'));
+  fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
+  const std::string cents = whole + fraction.substr(0, 2);
+  double value = std::strtod(cents.c_str(), nullptr);
+  if (fraction[2] >= '5') value += 1;
   if (!std::isfinite(value)) return AmountText::NotNumeric;
-  *amount = std::round(value * 100) / 100;
+  *amount = value / 100;
   return AmountText::Ok;
 }
 
@@ -187,17 +195,38 @@ std::int16_t PRINTABORTPROC(HDC printer, int code) {
   return 1;
 }
 
+// The first number from `from` on that no item of the working account has:
+// a check typed with a number in the other items' range must not stop them.
+static PXCODE firstFreeNumber(std::int16_t from, std::int16_t* number) {
+  const char account[2] = {currentAccount, '\0'};
+  FIELDHANDLE accountField = 0, numberField = 0;
+  PXCODE status = PXFldHandle(hCheck, "check_account", &accountField);
+  if (status == PXSUCCESS) status = PXFldHandle(hCheck, "check_number", &numberField);
+  if (status == PXSUCCESS) status = PXPutAlpha(rCheck, accountField, account);
+  for (*number = from; status == PXSUCCESS; ++*number) {
+    status = PXPutShort(rCheck, numberField, *number);
+    if (status == PXSUCCESS) status = PXSrchKey(hCheck, rCheck, 2, SEARCHFIRST);
+    if (status == PXERR_RECNOTFOUND) return PXSUCCESS;
+    if (*number == kLastNumber) break;
+  }
+  return status == PXSUCCESS ? PXERR_KEYVIOL : status;
+}
+
 PXCODE PostItem(const Posting& posting) {
   PXCODE status = posting_detail::BeginWithAccount();
-  if (status == PXSUCCESS && posting.counter == ItemCounter::Other) check_number = account_next_record;
-  if (status == PXSUCCESS && check_number >= kLastNumber) {
-    PXUnitRollback();
-    showNumbersUsedUp();
-    return PXERR_INVPARAMETER;
+  if (status == PXSUCCESS && posting.counter == ItemCounter::Other) {
+    status = firstFreeNumber(account_next_record, &check_number);
   }
   check_account = currentAccount;
   if (status == PXSUCCESS) status = PutCheckData(rCheck);
   if (status == PXSUCCESS) status = PXRecInsert(hCheck, rCheck);
+  // The counter stays at the last number once it has been given, so finding
+  // that number taken means the kind has no numbers left.
+  if (status == PXERR_KEYVIOL && posting.counter == ItemCounter::Other && check_number == kLastNumber) {
+    PXUnitRollback();
+    showNumbersUsedUp();
+    return status;
+  }
   if (status == PXSUCCESS) status = insertSplits(posting.splits);
   if (status == PXSUCCESS && posting.addPayee) status = insertNewPayee(check_payee);
   if (status == PXSUCCESS && posting.countPayee) status = addToPayee(check_payee, check_amount);

@@ -45,6 +45,7 @@ std::int16_t PRINTABORTPROC(ui::HDC printer, int code);
 struct PendingSplit {
   char category;
   double amount;
+  bool operator==(const PendingSplit&) const = default;
 };
 
 // Which working-account counter an item's number comes from.
@@ -60,10 +61,12 @@ struct Posting {
 
 // Posts the item in the check record variables (check_account is set to the
 // working account). Checks and online-banking items keep their number; any
-// other item takes the account's next number as stored. PXSUCCESS, with
-// Balance, NextRecord, LastCheck and LastOLB loaded from the stored account;
-// or the status of the failed step after ParadoxError showed it, with
-// nothing stored and nothing in memory changed but the record variables.
+// other item takes the account's next number as stored. The item's counter
+// moves past its number, but stays at 32767 once that number is given.
+// PXSUCCESS, with Balance, NextRecord, LastCheck and LastOLB loaded from the
+// stored account; or the status of the failed step after ParadoxError showed
+// it (an "Error" box instead when the other items' numbers are used up),
+// with nothing stored and nothing in memory changed but the record variables.
 PXCODE PostItem(const Posting& posting);
 
 // Runs change inside a unit of work together with the working account's

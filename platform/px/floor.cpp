@@ -34,4 +34,29 @@ std::int64_t FloorWalk::run() {
   return sink == -1 ? -1 : rows;  // the sink keeps the reads from being optimised away
 }
 
+FloorCommit::FloorCommit(const std::filesystem::path& folder) {
+  if (sqlite3_open((folder / "floor.db").c_str(), &db_) != SQLITE_OK) return;
+  const char* setup =
+      "PRAGMA journal_mode=WAL;"
+      "PRAGMA synchronous=FULL;"
+      "CREATE TABLE IF NOT EXISTS floor(k INTEGER PRIMARY KEY, v TEXT NOT NULL);";
+  if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  sqlite3_prepare_v2(db_, "INSERT INTO floor(v) VALUES(?1)", -1, &insert_, nullptr);
+}
+
+FloorCommit::~FloorCommit() {
+  sqlite3_finalize(insert_);
+  sqlite3_close(db_);
+}
+
+bool FloorCommit::run() {
+  if (insert_ == nullptr) return false;
+  // About as many bytes as a register item.
+  static constexpr char kRow[] = "0 0120 Acme 12/01/92 75.25 groceries and hardware";
+  sqlite3_bind_text(insert_, 1, kRow, -1, SQLITE_STATIC);
+  const int rc = sqlite3_step(insert_);
+  sqlite3_reset(insert_);
+  return rc == SQLITE_DONE;
+}
+
 }  // namespace px

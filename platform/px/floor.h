@@ -1,6 +1,7 @@
-// The floor for the engine's benchmarks: a key-order walk over a table done
-// with one plain SQLite statement on a connection of its own, reading every
-// column of every row.
+// The floors for the benchmarks: what plain SQLite does on a connection of
+// its own, against which the engine and the program are measured. A walk
+// reads every column of every row of a table in key order; a commit stores
+// one row durably.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,24 @@ class FloorWalk {
  private:
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One row inserted and committed on its own, as durably as the engine
+// commits (WAL journal, synchronous FULL), into a database file of its own
+// in the folder, so that it meets the same disk.
+class FloorCommit {
+ public:
+  explicit FloorCommit(const std::filesystem::path& folder);
+  ~FloorCommit();
+  FloorCommit(const FloorCommit&) = delete;
+  FloorCommit& operator=(const FloorCommit&) = delete;
+
+  // False when the row could not be committed.
+  bool run();
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
 };
 
 }  // namespace px

@@ -127,6 +127,16 @@ bool LimitText(HWND dialog, int id, int characters) {
   return true;
 }
 
+bool EditSetSel(HWND dialog, int id, int first, int last) {
+  Control* c = controlOf(dialog, id);
+  if (c == nullptr || (c->kind != ControlKind::Edit && c->kind != ControlKind::ComboBox)) return false;
+  c->selectionFirst = std::max(0, first);
+  c->selectionLast = last < 0 ? -1 : std::max(c->selectionFirst, last);
+  ++c->selections;
+  notifyChanged(c->hwnd);
+  return true;
+}
+
 bool ListReset(HWND dialog, int id) {
   Control* c = listControl(dialog, id);
   if (c == nullptr) return false;

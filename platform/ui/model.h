@@ -48,6 +48,11 @@ struct Control {
   bool visible = true;
   int checked = 0;
   int limit = 0;  // most characters a user may type; 0 for no limit
+  // The text the program selected last (EditSetSel), and how many times it
+  // selected, so that a backend applies each selection once.
+  int selectionFirst = 0;
+  int selectionLast = 0;  // -1: to the end
+  unsigned selections = 0;
   std::vector<std::string> items;
   int selection = -1;
   COLORREF textColor = 0;         // as the dialog's WM_CTLCOLOR set it

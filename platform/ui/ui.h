@@ -171,6 +171,7 @@ inline constexpr unsigned LBS_SORT = 0x2;
 // Our own: the entries are lines padded into columns, to be shown in a
 // font whose characters are all as wide, so that the columns line up.
 inline constexpr unsigned LBS_FIXEDPITCH = 0x1000;
+inline constexpr unsigned ES_RIGHT = 0x2;  // an edit's text stands against its right edge
 inline constexpr unsigned ES_PASSWORD = 0x20;
 inline constexpr unsigned WS_DISABLED = 0x08000000;
 
@@ -262,6 +263,8 @@ int DialogBox(HINSTANCE instance, const std::string& templateName, HWND owner, D
 bool EndDialog(HWND dialog, int result);
 bool DestroyWindow(HWND window);  // sends WM_DESTROY; a dialog's controls go with it
 bool IsWindow(HWND window);
+// A control's dialog, a dialog's owner; 0 for the main window and unknown handles.
+HWND GetParent(HWND window);
 bool ShowWindow(HWND window, int command);
 bool IsIconic(HWND window);
 bool UpdateWindow(HWND window);  // paints now when invalid
@@ -298,6 +301,9 @@ int IsDlgButtonChecked(HWND dialog, int id);
 bool CheckRadioButton(HWND dialog, int first, int last, int check);
 // Most characters the user may type into an edit or combo box's edit field.
 bool LimitText(HWND dialog, int id, int characters);
+// Selects characters first to last (last -1: to the end) of an edit or a
+// combo box's edit field, so that what the user types next replaces them.
+bool EditSetSel(HWND dialog, int id, int first, int last);
 // The lists of combo and list boxes. Sorted lists keep their entries in
 // order; indexes count from 0, -1 meaning none.
 bool ListReset(HWND dialog, int id);

@@ -380,6 +380,12 @@ bool DestroyWindow(HWND window) { return destroyWindow(window, 0); }
 
 bool IsWindow(HWND window) { return windowRecord(window) != nullptr || controlOf(window) != nullptr; }
 
+HWND GetParent(HWND window) {
+  if (const Control* c = controlOf(window)) return c->dialog;
+  const WindowRecord* rec = windowRecord(window);
+  return rec == nullptr ? 0 : rec->data.owner;
+}
+
 bool ShowWindow(HWND window, int command) {
   if (Control* c = controlOf(window)) {
     const bool was = c->visible;

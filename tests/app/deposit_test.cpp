@@ -105,6 +105,13 @@ TEST(Deposit, TheLastNumberIsRefusedAndNothingOfThePostingStays) {
         type(IDC_ITEM_AMOUNT, "20");
       },
       [] { click(IDC_OK); },
+      [] {
+        // 32767 itself is given; the counter cannot pass it.
+        EXPECT_EQ(text(IDC_MESSAGE_LINE), "Deposit Accepted");
+        EXPECT_EQ(text(IDC_ITEM_NUMBER), "32767");
+        type(IDC_ITEM_AMOUNT, "40");
+      },
+      [] { click(IDC_OK); },
       [&items] {
         // Refused: the box said why; the form does not claim success, the
         // amount is cleared for a new try, and number and balance stay.
@@ -113,7 +120,7 @@ TEST(Deposit, TheLastNumberIsRefusedAndNothingOfThePostingStays) {
         EXPECT_EQ(text(IDC_ITEM_NUMBER), "32767");
         EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(hDepositWnd, IDC_ITEM_DATE));
         EXPECT_EQ(NextRecord, 32767);
-        EXPECT_DOUBLE_EQ(Balance, 10.0);
+        EXPECT_DOUBLE_EQ(Balance, 30.0);
         PXTblNRecs(hCheck, &items);
       },
       [] { click(IDC_EXIT); },
@@ -123,7 +130,7 @@ TEST(Deposit, TheLastNumberIsRefusedAndNothingOfThePostingStays) {
   ASSERT_EQ(steps.boxes.size(), 1u);
   EXPECT_EQ(steps.boxes[0].caption, "Error");
   EXPECT_NE(steps.boxes[0].text.find("32767"), std::string::npos) << steps.boxes[0].text;
-  EXPECT_EQ(items, 1);
+  EXPECT_EQ(items, 2);
 
   // Exit wrote nothing past the last number either.
   ASSERT_EQ(PXWinInit("Vantory", 2), PXSUCCESS);
@@ -134,7 +141,7 @@ TEST(Deposit, TheLastNumberIsRefusedAndNothingOfThePostingStays) {
   ASSERT_EQ(PXRecGet(table, record), PXSUCCESS);
   GetAccountData(record);
   EXPECT_EQ(account_next_record, 32767);
-  EXPECT_DOUBLE_EQ(account_balance, 10.0);
+  EXPECT_DOUBLE_EQ(account_balance, 30.0);
   PXExit();
 }
 

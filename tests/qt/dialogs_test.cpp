@@ -297,6 +297,52 @@ TEST_F(DialogTest, ADestroyedDialogIsHiddenAtOnceAndDeletedFromTheLoop) {
   EXPECT_TRUE(view.isNull());
 }
 
+TEST_F(DialogTest, ARightAlignedEditShowsItsTextAgainstTheRightEdge) {
+  registerDialog("Aligned", {control(ControlKind::Edit, 10, "", 4, 4, 60, 16, ui::ES_RIGHT),
+                             control(ControlKind::Edit, 11, "", 4, 20, 60, 32)});
+  const ui::HWND dialog = ui::CreateDialog(0, "Aligned", 0, recordingProcedure);
+  ui::SetDlgItemText(dialog, 10, "12.50");
+  settle();
+  EXPECT_EQ(widgetFor<QLineEdit>(item(dialog, 10))->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(widgetFor<QLineEdit>(item(dialog, 11))->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+TEST_F(DialogTest, TheProgramsSelectionIsMadeOnceAndTypedOver) {
+  const ui::HWND dialog = openEveryControl();
+  widgetFor<QDialog>(dialog)->activateWindow();
+  ui::SetDlgItemText(dialog, 10, "40.00");
+  ui::SetFocus(item(dialog, 10));
+  ui::EditSetSel(dialog, 10, 0, -1);
+  settle();
+  auto* edit = widgetFor<QLineEdit>(item(dialog, 10));
+  EXPECT_EQ(edit->selectedText(), "40.00");
+  QTest::keyClicks(edit, "15");
+  settle();
+  EXPECT_EQ(ui::WindowText(item(dialog, 10)), "15");
+
+  // Whatever else changes, the user's caret stays where the user put it.
+  edit->setCursorPosition(1);
+  ui::SetDlgItemText(dialog, 999, "something else");
+  settle();
+  EXPECT_FALSE(edit->hasSelectedText());
+  EXPECT_EQ(edit->cursorPosition(), 1);
+}
+
+// A list box whose entries stand for actions (the split dialog's) must not
+// choose its first entry by itself when the user tabs into it.
+TEST_F(DialogTest, TabbingIntoAListChoosesNothing) {
+  const ui::HWND dialog = openEveryControl();
+  widgetFor<QDialog>(dialog)->activateWindow();
+  for (const char* entry : {"W Withdrawals", "D Deposit"}) ui::ListAdd(dialog, 40, entry);
+  settle();
+  auto* list = widgetFor<QListWidget>(item(dialog, 40));
+  list->setFocus(Qt::TabFocusReason);
+  const auto seen = heardAfterSettling();
+  ASSERT_TRUE(list->hasFocus());
+  EXPECT_TRUE(seen.empty()) << seen.size() << " commands, the first from " << seen.front().first;
+  EXPECT_EQ(ui::ListGetSel(dialog, 40), -1);
+}
+
 TEST_F(DialogTest, MessageLineColours) {
   registerDialog("Coloured", {control(ControlKind::Static, 999, "", 4, 4, 190, 14, ui::SS_CENTER)});
   const ui::HWND dialog = ui::CreateDialog(0, "Coloured", 0, [](ui::HWND, ui::UINT message, ui::WPARAM wParam, ui::LPARAM) {

@@ -342,3 +342,41 @@ TEST_F(DialogTest, ControlColoursComeFromWmCtlColor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogTest, AControlsParentIsItsDialogAndADialogsItsOwner) {
+  const HWND dialog = open();
+  const HWND inner = CreateDialog(0, "Sample", dialog, TestDlgProc);
+  EXPECT_EQ(GetParent(GetDlgItem(dialog, 101)), dialog);
+  EXPECT_EQ(GetParent(dialog), main);
+  EXPECT_EQ(GetParent(inner), dialog);
+  EXPECT_EQ(GetParent(main), 0u);
+  DestroyWindow(inner);
+  EXPECT_EQ(GetParent(inner), 0u) << "a handle that is gone";
+}
+
+TEST_F(DialogTest, EditsKeepTheirAlignmentAndTheSelectionsTheProgramMakes) {
+  DialogTemplate right = sampleDialog("Right");
+  right.controls[2].style = ES_RIGHT;
+  RegisterDialogTemplate(right);
+  const HWND dialog = open("Right");
+  SetDlgItemText(dialog, 101, "12.50");
+  LimitText(dialog, 101, 8);
+  EXPECT_EQ(FindControl(dialog, 101)->style, ES_RIGHT);
+
+  EXPECT_TRUE(EditSetSel(dialog, 101, 0, -1));
+  const Control* edit = FindControl(dialog, 101);
+  EXPECT_EQ(edit->selectionFirst, 0);
+  EXPECT_EQ(edit->selectionLast, -1);
+  EXPECT_EQ(edit->selections, 1u);
+  EXPECT_TRUE(EditSetSel(dialog, 102, 2, 1)) << "a combo box's edit field";
+  EXPECT_EQ(FindControl(dialog, 102)->selectionFirst, 2);
+  EXPECT_EQ(FindControl(dialog, 102)->selectionLast, 2) << "never before its start";
+  EXPECT_FALSE(EditSetSel(dialog, 103, 0, -1)) << "a list box has no text to select";
+  EXPECT_FALSE(EditSetSel(dialog, 555, 0, -1));
+  EXPECT_TRUE(EditSetSel(dialog, 101, 0, -1));
+  EXPECT_EQ(FindControl(dialog, 101)->selections, 2u) << "the same selection again is a new one";
+}
+
+}  // namespace

@@ -73,16 +73,35 @@ void syncStatic(QLabel* label, const Control& control) {
   syncColours(label, control);
 }
 
+// Each selection the program makes is applied once, after the text it
+// selects; the user's own caret and selection are left alone otherwise.
+void syncSelection(QLineEdit* edit, const Control& control) {
+  const QVariant applied = edit->property("vantory.selections");
+  if (applied.isValid() && applied.toUInt() == control.selections) return;
+  edit->setProperty("vantory.selections", control.selections);
+  if (!applied.isValid() && control.selections == 0) return;
+  const int size = static_cast<int>(edit->text().size());
+  const int first = std::min(control.selectionFirst, size);
+  const int last = control.selectionLast < 0 ? size : std::min(control.selectionLast, size);
+  edit->setSelection(first, last - first);
+}
+
 // The limit holds for typing only: a longer text the program puts in (a
 // chosen list entry in a one-letter field) is shown whole.
 void syncEditText(QLineEdit* edit, const Control& control) {
   const QString text = ToQ(control.text);
-  edit->setMaxLength(control.limit > 0 ? std::max(control.limit, static_cast<int>(text.size())) : kNoLimit);
+  // Setting the length puts the text in again, caret at the end: only when it changes.
+  const int length = control.limit > 0 ? std::max(control.limit, static_cast<int>(text.size())) : kNoLimit;
+  if (edit->maxLength() != length) edit->setMaxLength(length);
   setEditText(edit, text);
+  syncSelection(edit, control);
 }
 
 void syncEdit(QLineEdit* edit, const Control& control) {
   edit->setEchoMode((control.style & ES_PASSWORD) != 0 ? QLineEdit::Password : QLineEdit::Normal);
+  const Qt::Alignment alignment =
+      ((control.style & ES_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  if (edit->alignment() != alignment) edit->setAlignment(alignment);
   syncEditText(edit, control);
 }
 
@@ -130,6 +149,9 @@ void syncList(QListWidget* list, const Control& control) {
   if (!same) {
     list->clear();
     list->addItems(items);
+    // A list that has no current entry makes its first one current when
+    // tabbed into, which would choose it for the user: say there is none.
+    list->setCurrentIndex(QModelIndex());
   }
   if (list->currentRow() != control.selection) {
     list->setCurrentRow(control.selection);

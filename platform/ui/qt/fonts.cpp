@@ -82,11 +82,22 @@ void ForgetFonts() {
 }
 
 QFont FixedPitchLike(const QFont& base) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  font.setPixelSize(std::max(1, QFontInfo(base).pixelSize()));
-  return font;
+  // The system's fixed font is not always one Qt finds fixed (some
+  // machines map it to a family with a few wide glyphs): take the first
+  // family that really is.
+  const int size = std::max(1, QFontInfo(base).pixelSize());
+  QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  for (const char* family : {"DejaVu Sans Mono", "Liberation Mono", "Courier New", "Monospace"}) {
+    QFont font(family);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(size);
+    if (QFontInfo(font).fixedPitch()) return font;
+  }
+  fallback.setStyleHint(QFont::TypeWriter);
+  fallback.setFixedPitch(true);
+  fallback.setPixelSize(size);
+  return fallback;
 }
 
 TEXTMETRIC MetricsOf(const FontSpec& spec) {
