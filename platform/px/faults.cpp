@@ -67,7 +67,11 @@ const sqlite3_io_methods kMethods = {3,        fClose,       fRead,          fWr
                                      fDevice,  fShmMap,      fShmLock,       fShmBarrier,  fShmUnmap,   fFetch,
                                      fUnfetch};
 
-sqlite3_vfs* base() { return static_cast<sqlite3_vfs*>(sqlite3_vfs_find(nullptr)); }
+// The real file system, taken before ours can become the default.
+sqlite3_vfs* base() {
+  static sqlite3_vfs* const real = sqlite3_vfs_find(nullptr);
+  return real;
+}
 
 int fOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   auto* wrapper = reinterpret_cast<FaultFile*>(file);
@@ -93,6 +97,13 @@ const char* faultFileSystem() {
   (void)registered;
   return vfs.zName;
 }
+
+void makeFaultFileSystemDefault() {
+  base();
+  sqlite3_vfs_register(sqlite3_vfs_find(faultFileSystem()), 1);
+}
+
+void makeRealFileSystemDefault() { sqlite3_vfs_register(base(), 1); }
 
 void armFaults(int writesBeforeFailing) {
   exitInstead.store(false);

@@ -9,6 +9,9 @@
 namespace px {
 
 const char* faultFileSystem();  // registers it on first use
+// Every database opened from now on goes through it, the engine's too.
+void makeFaultFileSystemDefault();
+void makeRealFileSystemDefault();
 void armFaults(int writesBeforeFailing);
 void armExit(int writesBeforeExit);
 inline constexpr int kExitedByFault = 86;  // the exit status of that end

@@ -12,6 +12,7 @@
 #include "app/base/base.h"
 #include "app/store/globals.h"
 #include "app/store/pdox.h"
+#include "platform/px/faults.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/model.h"
 #include "tests/support/tempdir.h"
@@ -374,6 +375,61 @@ TEST_F(PostingTables, TheLastNumberIsGivenOnceAndThenTheKindIsUsedUp) {
   EXPECT_DOUBLE_EQ(Balance, -3.00);
   readAccount();
   EXPECT_DOUBLE_EQ(account_balance, -3.00);
+}
+
+// A disk that fails at any one write of a posting: nothing of the posting
+// stays, one box says so, and once the disk works the same posting goes
+// through. Every engine file goes through the failing file system here.
+TEST_F(PostingTables, ADiskFaultAtAnyWriteOfAPostingLeavesNothing) {
+  TearDown();
+  px::makeFaultFileSystemDefault();
+  struct RealDisk {
+    ~RealDisk() {
+      px::disarmFaults();
+      px::makeRealFileSystemDefault();
+    }
+  } realDiskAfter;
+  SetUp();
+  addPayee('0', "Acme", 100.00);
+  const PendingSplit parts[] = {{'W', 30.00}, {'D', 20.00}};
+  Posting posting;
+  posting.counter = ItemCounter::Check;
+  posting.balanceChange = -50.00;
+  posting.countPayee = true;
+  posting.splits = parts;
+
+  int failures = 0;
+  bool stored = false;
+  for (int writes = 0; writes < 500 && !stored; ++writes) {
+    SCOPED_TRACE(writes);
+    ui::ClearRecordedMessageBoxes();
+    fillCheck(110, "Acme", 50.00, '\x01');
+    px::armFaults(writes);
+    const PXCODE status = PostItem(posting);
+    px::disarmFaults();
+    if (status == PXSUCCESS) {
+      stored = true;
+      break;
+    }
+    ++failures;
+    ASSERT_EQ(ui::RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(ui::RecordedMessageBoxes()[0].caption, "Paradox Error");
+    EXPECT_EQ(rows(hCheck), 0);
+    EXPECT_EQ(rows(hSplit), 0);
+    EXPECT_DOUBLE_EQ(paid('0', "Acme"), 100.00);
+    EXPECT_DOUBLE_EQ(Balance, 0.00);
+    EXPECT_EQ(LastCheck, 100);
+    readAccount();
+    EXPECT_DOUBLE_EQ(account_balance, 0.00);
+    EXPECT_EQ(account_last_check, 100);
+  }
+  EXPECT_GT(failures, 0) << "the faults never reached the posting";
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(item(110));
+  EXPECT_DOUBLE_EQ(split(110, 'W'), 30.00);
+  EXPECT_DOUBLE_EQ(paid('0', "Acme"), 150.00);
+  EXPECT_DOUBLE_EQ(Balance, -50.00);
+  EXPECT_EQ(LastCheck, 111);
 }
 
 }  // namespace
