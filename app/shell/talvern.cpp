@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/balancing/clear.h"
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "app/masters/pupdate.h"
@@ -57,7 +58,7 @@ const TransactionKind kTransactionKinds[] = {
     {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", WITHDRAWALWNDPROC},
     {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},
     {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
-    {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", nullptr},
+    {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", CLEARWNDPROC},
     {IDM_BALANCE_STATEMENT, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
 };
 

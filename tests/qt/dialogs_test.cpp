@@ -361,5 +361,44 @@ TEST_F(DialogTest, MessageLineColours) {
   EXPECT_EQ(label->palette().color(QPalette::Window), QColor(255, 255, 255));
 }
 
+// Each line keeps the colours its own WM_CTLCOLOR answer gave, and a line
+// the procedure stops colouring takes the dialog's look again.
+TEST_F(DialogTest, EachStaticLineHasItsOwnColours) {
+  registerDialog("TwoColours", {control(ControlKind::Static, 807, "", 4, 4, 190, 14, ui::SS_CENTER),
+                                control(ControlKind::Static, 999, "", 4, 20, 190, 30, ui::SS_CENTER),
+                                control(ControlKind::Static, 800, "", 4, 36, 190, 46)});
+  static bool blueMark;
+  blueMark = true;
+  const auto procedure = [](ui::HWND, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+    if (message != ui::WM_CTLCOLOR) return message == ui::WM_INITDIALOG;
+    const int id = ui::GetDlgCtrlID(static_cast<ui::HWND>(lParam));
+    if (id == 800 || (id == 807 && !blueMark)) return false;
+    ui::SetTextColor(static_cast<ui::HDC>(wParam), id == 807 ? ui::RGB(0, 0, 255) : ui::RGB(255, 0, 0));
+    ui::SetBkColor(static_cast<ui::HDC>(wParam), ui::RGB(255, 255, 255));
+    return true;
+  };
+  const ui::HWND dialog = ui::CreateDialog(0, "TwoColours", 0, procedure);
+  ui::SetDlgItemText(dialog, 807, "*** Tax Item ***");
+  ui::SetDlgItemText(dialog, 999, "Item was skipped");
+  ui::SetDlgItemText(dialog, 800, "102");
+  settle();
+  auto* mark = widgetFor<QLabel>(ui::GetDlgItem(dialog, 807));
+  auto* line = widgetFor<QLabel>(ui::GetDlgItem(dialog, 999));
+  auto* number = widgetFor<QLabel>(ui::GetDlgItem(dialog, 800));
+  ASSERT_TRUE(mark != nullptr && line != nullptr && number != nullptr);
+  EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(line->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  const QColor plainText = widgetFor<QDialog>(dialog)->palette().color(QPalette::WindowText);
+  EXPECT_EQ(number->palette().color(QPalette::WindowText), plainText);
+  EXPECT_FALSE(number->autoFillBackground());
+
+  blueMark = false;
+  ui::SetDlgItemText(dialog, 807, "");
+  settle();
+  EXPECT_EQ(mark->palette().color(QPalette::WindowText), plainText);
+  EXPECT_FALSE(mark->autoFillBackground());
+  EXPECT_EQ(line->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
 }  // namespace
 }  // namespace qt_testing
