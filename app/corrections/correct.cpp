@@ -292,7 +292,10 @@ int checkCategory(HWND window, Edits* edits) {
   char typed[6] = {};
   GetDlgItemText(window, IDC_ITEM_CATEGORY, typed, sizeof typed);
   edits->category = typed[0];
-  if (EditCategory(edits->category) == 0) return refuse(window, IDC_ITEM_CATEGORY, "Category not in table");
+  // The marker typed by hand would make a split item without parts.
+  if (edits->category == kSplitMarker || EditCategory(edits->category) == 0) {
+    return refuse(window, IDC_ITEM_CATEGORY, "Category not in table");
+  }
   return 0;
 }
 
