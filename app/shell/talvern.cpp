@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/balancing/clear.h"
+#include "app/corrections/correct.h"
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "app/masters/pupdate.h"
@@ -56,7 +57,7 @@ const TransactionKind kTransactionKinds[] = {
     {IDM_UPDATE_PAYEES, &PayeeOpen, &hPayeeWnd, "PayeeDlg", PAYEEWNDPROC},
     {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", DEPOSITWNDPROC},
     {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", WITHDRAWALWNDPROC},
-    {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},
+    {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", CORRECTWNDPROC},
     {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
     {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", CLEARWNDPROC},
     {IDM_BALANCE_STATEMENT, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
