@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/corrections/void.h"
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "app/masters/pupdate.h"
@@ -56,7 +57,7 @@ const TransactionKind kTransactionKinds[] = {
     {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", DEPOSITWNDPROC},
     {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", WITHDRAWALWNDPROC},
     {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", nullptr},
-    {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
+    {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", VOIDWNDPROC},
     {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", nullptr},
     {IDM_BALANCE_STATEMENT, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
 };
