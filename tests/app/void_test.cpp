@@ -256,41 +256,57 @@ TEST_F(VoidWindow, AChangeThatFailsHalfwayLeavesTheItemItsSplitsAndTheBalanceAsT
   }
 }
 
-// Between Retrieve and the button another window corrects the item and
-// reads or posts others through the shared record variables and cursor.
+// Between Retrieve and the button another window corrects the item (30.00
+// to 45.00) and posts another through the shared record variables and
+// cursor. The button acts on the item shown, as it is stored by then.
 TEST_F(VoidWindow, TheActionTakesTheItemAsStoredWhenTheButtonIsPressed) {
-  addPayee("Acme", 30);
-  addItem({'0', 100, "Acme", 30, 'W', 0});
-  setBalance(-30);
-  open();
-  retrieve("100");
-  ASSERT_EQ(text(IDC_RETRIEVE), "Void");
+  struct Case {
+    const char* name;
+    bool remove;
+  };
+  for (const Case& c : {Case{"void", false}, Case{"delete", true}}) {
+    SCOPED_TRACE(c.name);
+    InitializeMaster("Checks");
+    InitializePayee();
+    addPayee("Acme", 30);
+    addItem({'0', 100, "Acme", 30, 'W', 0});
+    setBalance(-30);
+    open();
+    retrieve("100");
+    if (c.remove) click(IDC_VOID_DELETE);
 
-  ASSERT_TRUE(readItem('0', 100));
-  check_amount = 45;
-  std::snprintf(check_memo, sizeof check_memo, "corrected");
-  PutCheckData(rCheck);
-  ASSERT_EQ(PXRecUpdate(hCheck, rCheck), PXSUCCESS);
-  payeeBalance("Acme");
-  payee_balance = 45;
-  PutPayeeData(rPayee);
-  ASSERT_EQ(PXRecUpdate(hPayee, rPayee), PXSUCCESS);
-  setBalance(-45);
-  addItem({'0', 101, "Acme", 12, 'W', 0});
+    ASSERT_TRUE(readItem('0', 100));
+    check_amount = 45;
+    std::snprintf(check_memo, sizeof check_memo, "corrected");
+    PutCheckData(rCheck);
+    ASSERT_EQ(PXRecUpdate(hCheck, rCheck), PXSUCCESS);
+    payeeBalance("Acme");
+    payee_balance = 45;
+    PutPayeeData(rPayee);
+    ASSERT_EQ(PXRecUpdate(hPayee, rPayee), PXSUCCESS);
+    addPayee("Bolt", 12);
+    addItem({'0', 101, "Bolt", 12, 'W', 0});
+    setBalance(-57);
 
-  click(IDC_RETRIEVE);
-  EXPECT_EQ(text(IDC_MESSAGE_LINE), "Check was voided");
-  ASSERT_TRUE(readItem('0', 100));
-  EXPECT_EQ(check_voided, 1);
-  EXPECT_EQ(check_cleared, 1);
-  EXPECT_DOUBLE_EQ(check_amount, 45);
-  EXPECT_STREQ(check_memo, "corrected");
-  ASSERT_TRUE(readItem('0', 101));
-  EXPECT_EQ(check_voided, 0);
-  EXPECT_DOUBLE_EQ(check_amount, 12);
-  EXPECT_DOUBLE_EQ(Balance, 0);
-  EXPECT_DOUBLE_EQ(storedBalance(), 0);
-  EXPECT_DOUBLE_EQ(payeeBalance("Acme"), 0);
+    click(IDC_RETRIEVE);
+    EXPECT_EQ(text(IDC_MESSAGE_LINE), c.remove ? "Item was deleted" : "Check was voided");
+    if (c.remove) {
+      EXPECT_FALSE(readItem('0', 100));
+    } else {
+      ASSERT_TRUE(readItem('0', 100));
+      EXPECT_EQ(check_voided, 1);
+      EXPECT_EQ(check_cleared, 1);
+      EXPECT_DOUBLE_EQ(check_amount, 45);
+      EXPECT_STREQ(check_memo, "corrected");
+    }
+    ASSERT_TRUE(readItem('0', 101));
+    EXPECT_EQ(check_voided, 0);
+    EXPECT_DOUBLE_EQ(Balance, -12);
+    EXPECT_DOUBLE_EQ(storedBalance(), -12);
+    EXPECT_DOUBLE_EQ(payeeBalance("Acme"), 0);
+    EXPECT_DOUBLE_EQ(payeeBalance("Bolt"), 12);
+    click(IDC_EXIT);
+  }
 }
 
 TEST_F(VoidWindow, TheMessageLineIsRedOnTheWindowColour) {
