@@ -68,8 +68,12 @@ PXCODE addLines(HWND dialog, int comboId) {
 
 void FillItemNumberList(HWND dialog, int comboId) {
   SetCursor(hourglass);
+  // Emptying the list empties the box too: what it showed stays.
+  char shown[64] = {};
+  GetDlgItemText(dialog, comboId, shown, sizeof shown);
   ListReset(dialog, comboId);
   const PXCODE rc = addLines(dialog, comboId);
+  SetDlgItemText(dialog, comboId, shown);
   SetCursor(arrow);
   if (rc != PXSUCCESS) ParadoxError(rc);
 }

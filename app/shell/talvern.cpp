@@ -14,6 +14,7 @@
 
 #include "app/balancing/clear.h"
 #include "app/corrections/correct.h"
+#include "app/corrections/void.h"
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "app/masters/pupdate.h"
@@ -58,7 +59,7 @@ const TransactionKind kTransactionKinds[] = {
     {IDM_DEPOSITS, &DepositOpen, &hDepositWnd, "Deposit", DEPOSITWNDPROC},
     {IDM_WITHDRAWALS, &WdrawalOpen, &hWdrawalWnd, "WithdrawalDlg", WITHDRAWALWNDPROC},
     {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", CORRECTWNDPROC},
-    {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", nullptr},
+    {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", VOIDWNDPROC},
     {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", CLEARWNDPROC},
     {IDM_BALANCE_STATEMENT, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
 };
