@@ -9,10 +9,9 @@
 // of it.
 #include "tools/vantory-gen/generator.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <utility>
 
 #include "platform/ui/messagebox.h"
 #include "app/store/globals.h"
@@ -186,7 +185,8 @@ PXCODE writeCategories(const Plan& plan) {
     const PXCODE found = PXSrchKey(hCategory, rCategory, 2, SEARCHFIRST);
     if (found == PXSUCCESS) continue;
     if (found != PXERR_RECNOTFOUND) return found;
-    if (PXCODE rc = insert(hCategory, rCategory, PutCategoryData(rCategory)); rc != PXSUCCESS) return rc;
+    const PXCODE rc = insert(hCategory, rCategory, PutCategoryData(rCategory));
+    if (rc != PXSUCCESS) return rc;
   }
   return PXSUCCESS;
 }
@@ -266,7 +266,8 @@ std::string writePlan(const Plan& plan, bool replace) {
   std::string failed;
   PXCODE rc = PXSUCCESS;
   if (replace) {
-    for (const auto& [table, record] : {std::pair{hCheck, rCheck}, std::pair{hSplit, rSplit}, std::pair{hPayee, rPayee}}) {
+    const std::pair<TABLEHANDLE, RECORDHANDLE> tables[] = {{hCheck, rCheck}, {hSplit, rSplit}, {hPayee, rPayee}};
+    for (const auto& [table, record] : tables) {
       if ((rc = removeAllOf(table, record, plan.account)) != PXSUCCESS) break;
     }
     if (rc != PXSUCCESS) failed = "removing the account's records";

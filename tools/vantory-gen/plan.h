@@ -49,9 +49,11 @@ struct Category {
 
 struct Plan {
   char account = '0';
-  std::vector<Item> items;        // in date order; numbers rise within each range
-  std::vector<Payee> payees;      // by name; every payee an item names
-  std::vector<Category> categories;  // by letter; every letter an item or split uses
+  // In the order written: dates rise with it (a check's by a few days
+  // either way), and numbers within each range.
+  std::vector<Item> items;
+  std::vector<Payee> payees;         // by name; every payee an item names
+  std::vector<Category> categories;  // by letter; all that items and splits use
   std::int64_t balanceCents = 0;  // credits less debits, voided items left out
   std::int16_t nextCheck = 100;   // one past the last number of each range
   std::int16_t nextOnline = 4000;
