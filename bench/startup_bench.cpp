@@ -1,6 +1,6 @@
 // Start-up on registers of 1,000 to 32,000 items: the time from the start of
 // the program to the balance line drawn and the loop waiting for input,
-// headless. The register is made through the program and the engine.
+// headless. The registers are made by the register generator.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,15 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "platform/ui/headless/headless.h"
 #include "platform/ui/model.h"
 #include "app/resources/resources.h"
 #include "app/shell/talvern.h"
-#include "app/store/pdox.h"
-#include "app/store/pxengine.h"
+#include "tools/vantory-gen/generator.h"
 
 namespace {
 
@@ -60,37 +58,18 @@ fs::path& root() {
   return folder;
 }
 
-// A folder holding a register of this many items, made once.
+// A folder holding a generated register of this many items, made once.
 fs::path registerOf(int items) {
   const fs::path folder = root() / std::to_string(items);
   if (fs::exists(folder / "vantory.db")) return folder;
-  fs::create_directories(folder);
-  fs::current_path(folder);
-  StopWatch first;
-  if (run(first) != 0) std::abort();  // the first start makes the tables
-
-  if (PXWinInit("Vantory", 2) != PXSUCCESS) std::abort();
-  TABLEHANDLE table = 0;
-  RECORDHANDLE record = 0;
-  PXTblOpen("Checks", &table, 0, 1);
-  PXRecBufOpen(table, &record);
-  std::mt19937 rng(11);
-  PXUnitBegin();
-  for (int i = 0; i < items; ++i) {
-    check_account = '0';
-    check_number = static_cast<std::int16_t>(100 + i);
-    std::snprintf(check_payee, sizeof check_payee, "Payee %d", static_cast<int>(rng() % 200));
-    std::snprintf(check_date, sizeof check_date, "%02d/%02d/92", static_cast<int>(rng() % 12 + 1),
-                  static_cast<int>(rng() % 28 + 1));
-    check_amount = static_cast<double>(rng() % 100000) / 100.0 + 0.01;
-    std::snprintf(check_memo, sizeof check_memo, "memo %d", i);
-    check_category = 'W';
-    check_tax = check_cleared = check_credit = check_voided = 0;
-    PutCheckData(record);
-    if (PXRecInsert(table, record) != PXSUCCESS) std::abort();
+  vgen::Options options;
+  options.folder = folder;
+  options.items = items;
+  const vgen::Report report = vgen::Generate(options);
+  if (report.outcome != vgen::Outcome::Written) {
+    std::fprintf(stderr, "%s\n", report.text.c_str());
+    std::abort();
   }
-  PXUnitCommit();
-  PXExit();
   return folder;
 }
 

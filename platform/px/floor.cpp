@@ -1,11 +1,67 @@
 #include "platform/px/floor.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace px {
+namespace {
 
-FloorWalk::FloorWalk(const std::filesystem::path& folder, const std::string& table, const std::string& orderBy) {
-  if (sqlite3_open_v2((folder / "vantory.db").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return;
+constexpr const char* kRegisterFile = "vantory.db";
+
+sqlite3* openReadOnly(const std::filesystem::path& folder) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((folder / kRegisterFile).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+// Steps the statement to its end, fetching every column of every row; the
+// number of rows, or -1 on an error. The sum of what was read keeps the
+// fetches from being optimised away.
+std::int64_t readAll(sqlite3_stmt* stmt) {
+  std::int64_t rows = 0;
+  std::int64_t sink = 0;
+  const int columns = sqlite3_column_count(stmt);
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (int c = 0; c < columns; ++c) {
+      switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_TEXT: sink += sqlite3_column_bytes(stmt, c) + *sqlite3_column_text(stmt, c); break;
+        case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(stmt, c)); break;
+        default: sink += sqlite3_column_int64(stmt, c); break;
+      }
+    }
+    ++rows;
+  }
+  sqlite3_reset(stmt);
+  return rc != SQLITE_DONE || sink == -1 ? -1 : rows;
+}
+
+// The whole of contents in one write (more only if the system takes less);
+// the bytes written, or -1.
+std::int64_t writeFile(const std::filesystem::path& file, const std::vector<char>& contents) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool closed = ::close(fd) == 0;
+  return closed && done == contents.size() ? static_cast<std::int64_t>(done) : -1;
+}
+
+}  // namespace
+
+FloorWalk::FloorWalk(const std::filesystem::path& folder, const std::string& table, const std::string& orderBy)
+    : db_(openReadOnly(folder)) {
+  if (db_ == nullptr) return;
   const std::string sql = "SELECT * FROM \"" + table + "\" ORDER BY " + orderBy;
   sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt_, nullptr);
 }
@@ -15,23 +71,30 @@ FloorWalk::~FloorWalk() {
   sqlite3_close(db_);
 }
 
-std::int64_t FloorWalk::run() {
-  if (stmt_ == nullptr) return -1;
-  std::int64_t rows = 0;
-  std::int64_t sink = 0;
-  const int columns = sqlite3_column_count(stmt_);
-  while (sqlite3_step(stmt_) == SQLITE_ROW) {
-    for (int c = 0; c < columns; ++c) {
-      switch (sqlite3_column_type(stmt_, c)) {
-        case SQLITE_TEXT: sink += sqlite3_column_bytes(stmt_, c) + *sqlite3_column_text(stmt_, c); break;
-        case SQLITE_FLOAT: sink += static_cast<std::int64_t>(sqlite3_column_double(stmt_, c)); break;
-        default: sink += sqlite3_column_int64(stmt_, c); break;
-      }
-    }
-    ++rows;
-  }
-  sqlite3_reset(stmt_);
-  return sink == -1 ? -1 : rows;  // the sink keeps the reads from being optimised away
+std::int64_t FloorWalk::run() { return stmt_ == nullptr ? -1 : readAll(stmt_); }
+
+ListingFloor::ListingFloor(const std::filesystem::path& folder, std::filesystem::path file)
+    : db_(openReadOnly(folder)), file_(std::move(file)) {
+  if (db_ == nullptr) return;
+  sqlite3_prepare_v2(db_, "SELECT * FROM \"Checks\" WHERE \"check_account\" = ?1 ORDER BY \"check_number\"", -1,
+                     &stmt_, nullptr);
+}
+
+ListingFloor::~ListingFloor() {
+  sqlite3_finalize(stmt_);
+  sqlite3_close(db_);
+}
+
+FloorWork ListingFloor::run(char account, std::size_t fileBytes) {
+  FloorWork work;
+  if (stmt_ == nullptr) return work;
+  const char text[2] = {account, '\0'};
+  if (sqlite3_bind_text(stmt_, 1, text, 1, SQLITE_TRANSIENT) != SQLITE_OK) return work;
+  work.rowsRead = readAll(stmt_);
+  // The file's contents are made once per size: only the write is the floor's.
+  contents_.resize(fileBytes, ' ');
+  work.bytesWritten = writeFile(file_, contents_);
+  return work;
 }
 
 FloorCommit::FloorCommit(const std::filesystem::path& folder) {

@@ -1,18 +1,21 @@
-// The floors for the benchmarks: what plain SQLite does on a connection of
-// its own, against which the engine and the program are measured. A walk
-// reads every column of every row of a table in key order; a commit stores
-// one row durably.
+// The floors for the benchmarks: the least work a task could be done with,
+// done with plain SQLite calls on a connection of their own, for the
+// engine's and the program's figures to be held against.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace px {
 
+// A key-order walk over a table with one statement, reading every column of
+// every row.
 class FloorWalk {
  public:
   // Only fixed names of the benchmark's own reach the statement's text.
@@ -45,6 +48,34 @@ class FloorCommit {
  private:
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+};
+
+// What a floor did, each figure -1 when that part could not be done.
+struct FloorWork {
+  std::int64_t rowsRead = -1;
+  std::int64_t bytesWritten = -1;
+};
+
+// A register listing's floor: one account's items read in number order with
+// one statement, every column of every row, and then a listing file of a
+// given size written in one write. What a listing does between the two
+// (sorting, formatting lines) is what its figures are to show above this.
+class ListingFloor {
+ public:
+  // The register of the working folder; the listing goes to file.
+  ListingFloor(const std::filesystem::path& folder, std::filesystem::path file);
+  ~ListingFloor();
+  ListingFloor(const ListingFloor&) = delete;
+  ListingFloor& operator=(const ListingFloor&) = delete;
+
+  // Replaces the file by fileBytes bytes.
+  FloorWork run(char account, std::size_t fileBytes);
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::filesystem::path file_;
+  std::vector<char> contents_;
 };
 
 }  // namespace px
