@@ -23,8 +23,8 @@ bool ReadListingRecord(std::FILE* file, int index, std::string* text, ui::COLORR
   if (std::fseek(file, static_cast<long>(index) * static_cast<long>(kListingRecordSize), SEEK_SET) != 0) return false;
   if (std::fread(record.data(), record.size(), 1, file) != 1) return false;
   const char* start = reinterpret_cast<const char*>(record.data());
-  const void* end = std::memchr(start, '\0', kListingTextSize);
-  text->assign(start, end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - start) : kListingMaxText);
+  const char* end = static_cast<const char*>(std::memchr(start, '\0', kListingTextSize));
+  text->assign(start, end != nullptr ? static_cast<std::size_t>(end - start) : kListingMaxText);
   ui::COLORREF value = 0;
   for (std::size_t b = 0; b < 4; ++b) value |= static_cast<ui::COLORREF>(record[kListingTextSize + b]) << (8 * b);
   *colour = value;

@@ -201,7 +201,8 @@ bool DoInquiry(HDC dc, int theItem, char* type) {
     GetSortData(rSort);
     takeSplitPart();
 
-    const bool gap = theItem == kByNumber && haveOld && sort_number != oldNumber + 1 && sort_number < kFirstOnlineNumber;
+    const bool gap =
+        theItem == kByNumber && haveOld && sort_number != oldNumber + 1 && sort_number < kFirstOnlineNumber;
     haveOld = true;
     oldNumber = sort_number;
 
@@ -279,7 +280,8 @@ void screenHeadings(HDC dc, const std::string& title, const std::string& columns
 void printedHeadings(HDC dc, const std::string& title, const std::string& columns, int dashes) {
   TextOut(dc, 1, 1, title);
   TextOut(dc, 1, 2 * TextHeight, columns);
-  TextOut(dc, 1, 3 * TextHeight, format("%s%-80s", LeftMargin, std::string(static_cast<std::size_t>(dashes), '-').c_str()));
+  const std::string rule(static_cast<std::size_t>(dashes), '-');
+  TextOut(dc, 1, 3 * TextHeight, format("%s%-80s", LeftMargin, rule.c_str()));
   HeadingOffset = 3 * TextHeight;
   ++PageNo;
 }
