@@ -15,6 +15,7 @@
 #include "app/balancing/clear.h"
 #include "app/corrections/correct.h"
 #include "app/corrections/void.h"
+#include "app/inquiry/inquiry.h"
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "app/masters/pupdate.h"
@@ -325,7 +326,9 @@ void onCommand(HWND window, int command) {
     case IDM_BY_TAX_ITEM:
     case IDM_BY_CREDIT_DEBIT:
     case IDM_BY_CATEGORY:
-    case IDM_PAYEE_INQUIRY:  // inquiries: come later, and never while a transaction window is open
+    case IDM_PAYEE_INQUIRY:
+      // Ignored, without a word, while a transaction window is open.
+      if (!AnyTransactionOpen()) Inquiry(command, ABOUT);
       return;
     case IDM_CATEGORIES_OPTIONAL:
       return toggleCategoriesOptional();
