@@ -50,7 +50,9 @@ PXCODE backUpDrive(char drive) {
                 now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
   const std::string base = stamp;
   PXCODE rc = PXBackupDrive(drive, (base + ".db").c_str());
-  for (long n = 2; rc == PXERR_TABLEEXISTS; ++n) rc = PXBackupDrive(drive, (base + "-" + std::to_string(n) + ".db").c_str());
+  for (long n = 2; rc == PXERR_TABLEEXISTS; ++n) {
+    rc = PXBackupDrive(drive, (base + "-" + std::to_string(n) + ".db").c_str());
+  }
   return rc;
 }
 
@@ -77,31 +79,35 @@ PXCODE findFirstItem() {
   return PXSrchKey(hCheck, rCheck, 1, SEARCHFIRST);
 }
 
-// Reads the item hCheck is on into rCheck; false when there is none or it
-// belongs to another account.
-bool readOwnItem() {
-  if (PXRecGet(hCheck, rCheck) != PXSUCCESS) return false;
+// Reads the item hCheck is on into rCheck: PXSUCCESS when it is the working
+// account's, PXERR_RECNOTFOUND past them, or the status of a failed read,
+// which must end a walk rather than pass for its end.
+PXCODE readOwnItem() {
+  const PXCODE rc = PXRecGet(hCheck, rCheck);
+  if (rc == PXERR_NOCURRREC) return PXERR_RECNOTFOUND;
+  if (rc != PXSUCCESS) return rc;
   char account[2] = {};
   PXGetAlpha(rCheck, kAccountField, sizeof account, account);
-  return account[0] == currentAccount;
+  return account[0] == currentAccount ? PXSUCCESS : PXERR_RECNOTFOUND;
 }
 
 // Copies the working account's items into the floppy table; PXSUCCESS or the
-// status of the failed insert.
+// status of the failed step.
 PXCODE copyItems(HWND dialog, const FloppyTable& floppy) {
   PXCODE rc = findFirstItem();
-  if (rc == PXERR_RECNOTFOUND) return PXSUCCESS;
-  if (rc != PXSUCCESS) return rc;
-  for (; rc == PXSUCCESS && readOwnItem(); rc = PXRecNext(hCheck)) {
+  while (rc == PXSUCCESS) {
+    rc = readOwnItem();
+    if (rc != PXSUCCESS) break;
     std::int16_t number = 0;
     PXGetShort(rCheck, kNumberField, &number);
     char text[32];
     std::snprintf(text, sizeof text, "Processing %d", number);
     setMessage(dialog, text);
-    if (PXCODE copied = PXRecBufCopy(rCheck, floppy.xRecord); copied != PXSUCCESS) return copied;
-    if (PXCODE stored = PXRecInsert(floppy.xTable, floppy.xRecord); stored != PXSUCCESS) return stored;
+    rc = PXRecBufCopy(rCheck, floppy.xRecord);
+    if (rc == PXSUCCESS) rc = PXRecInsert(floppy.xTable, floppy.xRecord);
+    if (rc == PXSUCCESS) rc = PXRecNext(hCheck);
   }
-  return rc == PXSUCCESS || rc == PXERR_ENDOFTABLE ? PXSUCCESS : rc;
+  return rc == PXERR_RECNOTFOUND || rc == PXERR_ENDOFTABLE ? PXSUCCESS : rc;
 }
 
 PXCODE copyTables(HWND dialog, const std::string& sDrive) {
@@ -119,8 +125,11 @@ PXCODE copyTables(HWND dialog, const std::string& sDrive) {
 // failure is shown; true when the unit was stored.
 bool finishUnit(PXCODE status) {
   pxError = status;
-  if (pxError == PXSUCCESS) pxError = PXUnitCommit();
-  else PXUnitRollback();
+  if (pxError == PXSUCCESS) {
+    pxError = PXUnitCommit();
+  } else {
+    PXUnitRollback();
+  }
   if (pxError != PXSUCCESS) ParadoxError(pxError);
   return pxError == PXSUCCESS;
 }
@@ -135,6 +144,7 @@ bool writeFloppy(HWND dialog, char drive) {
   }
   // Reports its own failure; the open below then fails as well.
   InitializeMaster((sDrive + "Checks").c_str());
+  SetCursor(hourglass);  // it ends with the arrow
   PXCODE rc = PXSUCCESS;
   {
     FloppyTable floppy;
@@ -145,11 +155,14 @@ bool writeFloppy(HWND dialog, char drive) {
   return finishUnit(rc);
 }
 
+// Each delete makes the next item current.
 PXCODE removeItems() {
   PXCODE rc = findFirstItem();
-  if (rc == PXERR_RECNOTFOUND) return PXSUCCESS;
-  while (rc == PXSUCCESS && readOwnItem()) rc = PXRecDelete(hCheck);
-  return rc;
+  while (rc == PXSUCCESS) {
+    rc = readOwnItem();
+    if (rc == PXSUCCESS) rc = PXRecDelete(hCheck);
+  }
+  return rc == PXERR_RECNOTFOUND ? PXSUCCESS : rc;
 }
 
 PXCODE writeMark(char mark) {

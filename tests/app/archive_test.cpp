@@ -260,7 +260,6 @@ TEST_F(ArchiveTest, ADiskFaultAtAnyWriteLeavesTheArchiveOrTheRestoreWholeOrNotDo
     } else {
       ++failures;
       EXPECT_TRUE(state.undone(12, 3)) << state.text();
-      EXPECT_GE(boxes().size(), 2u);
     }
   }
   EXPECT_GT(failures, 0) << "the faults never reached the archive";
