@@ -21,6 +21,8 @@
 #include "app/masters/pupdate.h"
 #include "app/transactions/deposits.h"
 #include "app/transactions/wdrawals.h"
+#include "app/yearend/archive.h"
+#include "app/yearend/restore.h"
 #include "platform/ui/profile.h"
 #include "app/base/base.h"
 #include "app/resources/ids.h"
@@ -314,9 +316,15 @@ void onCommand(HWND window, int command) {
       DialogBox(hInst, "AccountChgDlg", window, ACCOUNTCHGPROC);
       return;
     case IDM_NEW_YEAR:
-    case IDM_ARCHIVE:
-    case IDM_RESTORE:
       return yearEndCommand();
+    case IDM_ARCHIVE:
+      if (AnyTransactionOpen()) return showError(kShutDownFirst);
+      DialogBox(hInst, "ArchiveDlg", window, ARCHIVEPROC);
+      return;
+    case IDM_RESTORE:
+      if (AnyTransactionOpen()) return showError(kShutDownFirst);
+      DialogBox(hInst, "RestoreDlg", window, RESTOREPROC);
+      return;
     case IDM_REBUILD_PAYEES:  // comes later
       return;
     case IDM_INQUIRY_NO_DEFAULT:

@@ -448,4 +448,9 @@ PXCODE PXBackup(const char* fileName) {
   return rc(engine().backup(fileName));
 }
 
+PXCODE PXBackupDrive(char drive, const char* fileName) {
+  if (fileName == nullptr) return rc(px::Status::BadParameter);
+  return rc(engine().backupDrive(drive, fileName));
+}
+
 const char* PXErrMsg(PXCODE code) { return px::message(code); }

@@ -148,5 +148,9 @@ PXCODE PXUnitRollback();
 // A copy of the working folder's database in a new file of that folder
 // (a plain file name); PXERR_TABLEEXISTS when the file is there already.
 PXCODE PXBackup(const char* fileName);
+// The same for the database of drive 'A' or 'B', into a new file of the
+// drive's folder: PXERR_TABLENOTFOUND when the drive holds no tables yet,
+// PXERR_DRIVENOTREADY when the folder set for it is missing.
+PXCODE PXBackupDrive(char drive, const char* fileName);
 
 const char* PXErrMsg(PXCODE code);

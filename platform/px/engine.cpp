@@ -232,13 +232,30 @@ Status Engine::open(std::string_view text, bool saveEveryChange, std::unique_ptr
 
 void Engine::closed() { releaseIdle(); }
 
+bool Engine::validBackupName(std::string_view fileName) {
+  if (fileName.empty() || fileName.size() > 128 || fileName.front() == '.') return false;
+  for (char c : fileName) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+  }
+  return true;
+}
+
 Status Engine::backup(std::string_view fileName) {
   if (!running()) return Status::NotInitialized;
-  if (fileName.empty() || fileName.size() > 128 || fileName.front() == '.') return Status::BadParameter;
-  for (char c : fileName) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return Status::BadParameter;
-  }
+  if (!validBackupName(fileName)) return Status::BadParameter;
   return working_->backupTo(config_.workingFolder / std::string(fileName));
+}
+
+Status Engine::backupDrive(char drive, std::string_view fileName) {
+  if (!running()) return Status::NotInitialized;
+  drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+  if (drive != 'A' && drive != 'B') return Status::BadTableName;
+  if (!validBackupName(fileName)) return Status::BadParameter;
+  Database* db = nullptr;
+  if (Status st = database(drive, false, &db); st != Status::Ok) return st;
+  const Status st = db->backupTo(db->folder() / std::string(fileName));
+  releaseIdle();
+  return st;
 }
 
 Status Engine::beginUnit() {

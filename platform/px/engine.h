@@ -67,6 +67,10 @@ class Engine {
   // leaves at most a hidden ".name.XXXXXX" file. The copy is a register of
   // its own: no journal of this one is ever replayed into it.
   Status backup(std::string_view fileName);
+  // The same for a drive's database, into a new file of the drive's folder.
+  // TableNotFound when the drive holds no database yet (nothing to keep),
+  // DriveNotReady when its set folder is missing.
+  Status backupDrive(char drive, std::string_view fileName);
 
   Status beginUnit();
   Status commitUnit();
@@ -79,6 +83,7 @@ class Engine {
     std::string table;
   };
   Status parse(std::string_view text, Name* out) const;
+  static bool validBackupName(std::string_view fileName);
   // The database of a drive or the working folder. forWrite makes a missing
   // default folder and database file; otherwise their absence is TableNotFound.
   Status database(char drive, bool forWrite, Database** out);

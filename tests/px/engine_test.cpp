@@ -677,6 +677,36 @@ TEST_F(EngineTest, ABackupIsACompleteCopyInANewPrivateFile) {
   EXPECT_EQ(walk(*c).size(), 25u);
 }
 
+TEST_F(EngineTest, ADrivesBackupIsACopyOfThatDrivesTablesBesideThem) {
+  // Nothing on the drive yet: nothing to keep, and no folder is made.
+  EXPECT_EQ(engine.backupDrive('B', "vantory-1992-12-01.db"), Status::TableNotFound);
+  EXPECT_FALSE(std::filesystem::exists(dir / "floppy-b"));
+
+  makeItems("T", numbered("0", 1, 3));
+  makeItems("B:T", numbered("1", 1, 25));
+  ASSERT_EQ(engine.backupDrive('b', "vantory-1992-12-01.db"), Status::Ok);
+  EXPECT_FALSE(std::filesystem::exists(dir / "vantory-1992-12-01.db")) << "not in the working folder";
+  EXPECT_EQ(engine.backupDrive('B', "vantory-1992-12-01.db"), Status::TableExists) << "never over an older backup";
+  EXPECT_EQ(engine.backupDrive('B', "../x.db"), Status::BadParameter);
+  EXPECT_EQ(engine.backupDrive('C', "vantory-1992-12-02.db"), Status::BadTableName);
+  driveA = "disk";
+  EXPECT_EQ(engine.backupDrive('A', "vantory-1992-12-01.db"), Status::DriveNotReady);
+
+  // The copy holds the drive's tables, not the working folder's.
+  engine.exit();
+  std::filesystem::create_directory(dir / "copy");
+  std::filesystem::copy_file(dir / "floppy-b" / "vantory-1992-12-01.db", dir / "copy" / "vantory.db");
+  Engine copy;
+  px::EngineConfig config;
+  config.workingFolder = dir / "copy";
+  ASSERT_EQ(copy.init(std::move(config)), Status::Ok);
+  std::unique_ptr<Cursor> c;
+  ASSERT_EQ(copy.open("T", true, &c), Status::Ok);
+  const std::vector<std::string> records = walk(*c);
+  ASSERT_EQ(records.size(), 25u);
+  EXPECT_EQ(records.front(), "1/1");
+}
+
 TEST_F(EngineTest, TheOpenTableLimitCountsTablesNotCursors) {
   engine.exit();
   Engine small;

@@ -1,0 +1,1 @@
+// The payee balance rebuild.
