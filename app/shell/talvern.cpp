@@ -19,6 +19,8 @@
 #include "app/masters/pupdate.h"
 #include "app/transactions/deposits.h"
 #include "app/transactions/wdrawals.h"
+#include "app/yearend/newyear.h"
+#include "app/yearend/rebuild.h"
 #include "platform/ui/profile.h"
 #include "app/base/base.h"
 #include "app/resources/ids.h"
@@ -312,11 +314,14 @@ void onCommand(HWND window, int command) {
       DialogBox(hInst, "AccountChgDlg", window, ACCOUNTCHGPROC);
       return;
     case IDM_NEW_YEAR:
+      if (AnyTransactionOpen()) return showError(kShutDownFirst);
+      DialogBox(hInst, "NewYearDlg", window, NEWYEARPROC);
+      return;
     case IDM_ARCHIVE:
     case IDM_RESTORE:
       return yearEndCommand();
-    case IDM_REBUILD_PAYEES:  // comes later
-      return;
+    case IDM_REBUILD_PAYEES:  // at once: it leaves the windows' own copies alone
+      return RebuildPayees();
     case IDM_INQUIRY_NO_DEFAULT:
     case IDM_BY_NUMBER:
     case IDM_BY_PAYEE:
