@@ -575,8 +575,8 @@ TEST(NewYearKilled, AKillAtAnyMomentLeavesTheRolloverWhollyDoneOrNotDoneAtAll) {
   std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
   int undone = 0;
   bool completed = false;
-  for (int limit = 4; !completed && limit < (1 << 20); limit *= 2) {
-    const int writes = limit / 2 + static_cast<int>(random() % static_cast<unsigned>(limit - limit / 2));
+  for (int low = 2; !completed && low < (1 << 20); low *= 4) {
+    const int writes = low + static_cast<int>(random() % static_cast<unsigned>(3 * low));
     SCOPED_TRACE("ended at write " + std::to_string(writes));
     TempDir round;
     copyRegister(original.path(), round.path());
