@@ -23,6 +23,8 @@
 #include "app/transactions/wdrawals.h"
 #include "app/yearend/archive.h"
 #include "app/yearend/restore.h"
+#include "app/yearend/newyear.h"
+#include "app/yearend/rebuild.h"
 #include "platform/ui/profile.h"
 #include "app/base/base.h"
 #include "app/resources/ids.h"
@@ -296,9 +298,9 @@ void toggleAutoPayees() {
 }
 
 // The year-end dialogs: refused while any transaction window is open.
-// Their dialogs come later.
-void yearEndCommand() {
-  if (AnyTransactionOpen()) showError(kShutDownFirst);
+void yearEndDialog(HWND window, const char* dialogTemplate, DLGPROC procedure) {
+  if (AnyTransactionOpen()) return showError(kShutDownFirst);
+  DialogBox(hInst, dialogTemplate, window, procedure);
 }
 
 void onCommand(HWND window, int command) {
@@ -316,17 +318,13 @@ void onCommand(HWND window, int command) {
       DialogBox(hInst, "AccountChgDlg", window, ACCOUNTCHGPROC);
       return;
     case IDM_NEW_YEAR:
-      return yearEndCommand();
+      return yearEndDialog(window, "NewYearDlg", NEWYEARPROC);
     case IDM_ARCHIVE:
-      if (AnyTransactionOpen()) return showError(kShutDownFirst);
-      DialogBox(hInst, "ArchiveDlg", window, ARCHIVEPROC);
-      return;
+      return yearEndDialog(window, "ArchiveDlg", ARCHIVEPROC);
     case IDM_RESTORE:
-      if (AnyTransactionOpen()) return showError(kShutDownFirst);
-      DialogBox(hInst, "RestoreDlg", window, RESTOREPROC);
-      return;
-    case IDM_REBUILD_PAYEES:  // comes later
-      return;
+      return yearEndDialog(window, "RestoreDlg", RESTOREPROC);
+    case IDM_REBUILD_PAYEES:  // at once: it leaves the windows' own copies alone
+      return RebuildPayees();
     case IDM_INQUIRY_NO_DEFAULT:
     case IDM_BY_NUMBER:
     case IDM_BY_PAYEE:
