@@ -81,10 +81,25 @@ void ForgetFonts() {
   measures().clear();
 }
 
-QFont FixedPitchLike(const QFont& base) {
+QFont FixedPitchFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
+  font.setKerning(false);
+  if (QFontInfo(font).fixedPitch()) return font;
+  // The desktop's monospace choice may be a face with a few wide glyphs,
+  // which Qt does not count as fixed pitch; a face that is goes first.
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)) {
+      font.setFamily(family);
+      break;
+    }
+  }
+  return font;
+}
+
+QFont FixedPitchLike(const QFont& base) {
+  QFont font = FixedPitchFont();
   font.setPixelSize(std::max(1, QFontInfo(base).pixelSize()));
   return font;
 }
