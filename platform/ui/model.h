@@ -102,7 +102,7 @@ struct Window {
 };
 
 // A printer the program asked for by CreateDC.
-struct PrinterSpec {
+struct PrinterRequest {
   std::string driver;
   std::string device;
   std::string port;
@@ -154,7 +154,7 @@ class Backend {
   virtual void help(const std::string& file, unsigned command, const std::string& key) = 0;
   virtual void clipboard(const std::string& text) = 0;
   // nullptr, with the reason in error, when there is no such printer.
-  virtual std::unique_ptr<Printer> printer(const PrinterSpec& spec, std::string* error) = 0;
+  virtual std::unique_ptr<Printer> printer(const PrinterRequest& request, std::string* error) = 0;
 
   virtual TEXTMETRIC fontMetrics(const FontSpec& font) = 0;
   virtual int textWidth(const FontSpec& font, std::string_view text) = 0;

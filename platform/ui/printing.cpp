@@ -124,17 +124,17 @@ HDC CreateDC(std::string_view driver, std::string_view device, std::string_view 
     fail("There is no printer to print on.");
     return 0;
   }
-  PrinterSpec spec{std::string(driver), std::string(device), std::string(port), {}};
+  PrinterRequest request{std::string(driver), std::string(device), std::string(port), {}};
   if (lower(trimmed(driver)) == "pdf") {
-    if (!pdfFile(portAsWritten(port), &spec.file)) return 0;
+    if (!pdfFile(portAsWritten(port), &request.file)) return 0;
   } else if (trimmed(device).empty()) {
     fail("The printer entry names no printer.");
     return 0;
   }
   std::string why;
-  std::unique_ptr<Printer> printer = backend()->printer(spec, &why);
+  std::unique_ptr<Printer> printer = backend()->printer(request, &why);
   if (printer == nullptr) {
-    fail(why.empty() ? "There is no printer called " + spec.device + "." : why);
+    fail(why.empty() ? "There is no printer called " + request.device + "." : why);
     return 0;
   }
   const HDC dc = newHandle();

@@ -367,11 +367,11 @@ TEST_F(PrintingTest, PagesHoldWhatWasDrawnBetweenTheirEnds) {
   const HWND main = makeMain();
   const HDC printer = CreateDC("HPPCL", "LaserJet", "LPT1:");
   ASSERT_NE(printer, 0u) << PrintErrorText();
-  ASSERT_EQ(fake.printerSpecs.size(), 1u);
-  EXPECT_EQ(fake.printerSpecs[0].driver, "HPPCL");
-  EXPECT_EQ(fake.printerSpecs[0].device, "LaserJet");
-  EXPECT_EQ(fake.printerSpecs[0].port, "LPT1:");
-  EXPECT_TRUE(fake.printerSpecs[0].file.empty()) << "a printer, not a file";
+  ASSERT_EQ(fake.printerRequests.size(), 1u);
+  EXPECT_EQ(fake.printerRequests[0].driver, "HPPCL");
+  EXPECT_EQ(fake.printerRequests[0].device, "LaserJet");
+  EXPECT_EQ(fake.printerRequests[0].port, "LPT1:");
+  EXPECT_TRUE(fake.printerRequests[0].file.empty()) << "a printer, not a file";
 
   // The printer's measures, whatever font is selected.
   SelectFont(printer, CreateFont(-30, 0, 700, false, "System"));
@@ -527,17 +527,17 @@ TEST_F(PrintingTest, APdfIsAFileOfTheWorkingFolderAsTheUserSpelledIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ASSERT_TRUE(WriteProfileString("windows", "device", c.entry));
-    fake.printerSpecs.clear();
+    fake.printerRequests.clear();
     const HDC printer = CreateDC(c.driver, "Report", c.port);
     if (c.file.empty()) {
       EXPECT_EQ(printer, 0u);
-      EXPECT_TRUE(fake.printerSpecs.empty()) << "refused before the backend is asked";
+      EXPECT_TRUE(fake.printerRequests.empty()) << "refused before the backend is asked";
       EXPECT_FALSE(PrintErrorText().empty());
       continue;
     }
     ASSERT_NE(printer, 0u) << PrintErrorText();
-    ASSERT_EQ(fake.printerSpecs.size(), 1u);
-    EXPECT_EQ(fake.printerSpecs[0].file, c.file);
+    ASSERT_EQ(fake.printerRequests.size(), 1u);
+    EXPECT_EQ(fake.printerRequests[0].file, c.file);
     DeleteDC(printer);
   }
 }

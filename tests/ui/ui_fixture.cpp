@@ -124,8 +124,8 @@ class FakePrinter final : public ui::Printer {
 
 }  // namespace
 
-std::unique_ptr<ui::Printer> FakeBackend::printer(const ui::PrinterSpec& spec, std::string* error) {
-  printerSpecs.push_back(spec);
+std::unique_ptr<ui::Printer> FakeBackend::printer(const ui::PrinterRequest& request, std::string* error) {
+  printerRequests.push_back(request);
   if (refusePrinter) {
     *error = "no printer here";
     return nullptr;

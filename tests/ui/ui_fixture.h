@@ -67,10 +67,10 @@ class FakeBackend : public ui::Backend {
   std::vector<std::string> helpKeys;
   std::vector<std::string> clipboardTexts;
 
-  // The printer: a 1000 x 2000 sheet, characters 10 x 20. Every spec asked
-  // for is kept; refusePrinter makes none exist, failPage makes that page
-  // (from 0) fail, failFinish the end of a job.
-  std::vector<ui::PrinterSpec> printerSpecs;
+  // The printer: a 1000 x 2000 sheet, characters 10 x 20. Every request
+  // for one is kept; refusePrinter makes none exist, failPage makes that
+  // page (from 0) fail, failFinish the end of a job.
+  std::vector<ui::PrinterRequest> printerRequests;
   std::vector<FakeJob> jobs;
   bool refusePrinter = false;
   int failPage = -1;
@@ -88,7 +88,7 @@ class FakeBackend : public ui::Backend {
   void beep() override { ++beeps; }
   void help(const std::string&, unsigned, const std::string& key) override { helpKeys.push_back(key); }
   void clipboard(const std::string& text) override { clipboardTexts.push_back(text); }
-  std::unique_ptr<ui::Printer> printer(const ui::PrinterSpec& spec, std::string* error) override;
+  std::unique_ptr<ui::Printer> printer(const ui::PrinterRequest& request, std::string* error) override;
   ui::TEXTMETRIC fontMetrics(const ui::FontSpec& font) override;
   int textWidth(const ui::FontSpec& font, std::string_view text) override;
   ui::SIZE screenSize() override { return ui::SIZE{800, 600}; }

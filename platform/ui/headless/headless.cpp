@@ -187,7 +187,7 @@ std::tm QuietBackend::localTime() { return MakeLocalTime(12, 1, 92); }
 
 std::tm HeadlessBackend::localTime() { return today_; }
 
-std::unique_ptr<Printer> QuietBackend::printer(const PrinterSpec&, std::string*) {
+std::unique_ptr<Printer> QuietBackend::printer(const PrinterRequest&, std::string*) {
   return std::make_unique<HookedPrinter>(*this);
 }
 

@@ -52,7 +52,7 @@ class QuietBackend : public Backend {
   int menuBarHeight() override;
   // 1 December 1992, midnight, unless a subclass keeps another day.
   std::tm localTime() override;
-  std::unique_ptr<Printer> printer(const PrinterSpec& spec, std::string* error) override;
+  std::unique_ptr<Printer> printer(const PrinterRequest& request, std::string* error) override;
 
   // Print jobs, as their printers' calls arrive: a start, one call per page
   // with the page's drawing, then the end, or the drop of a job never ended.

@@ -390,8 +390,8 @@ void QtBackend::clipboard(const std::string& text) {
   QGuiApplication::clipboard()->setText(lines);
 }
 
-std::unique_ptr<Printer> QtBackend::printer(const PrinterSpec& spec, std::string* error) {
-  return MakePrinter(spec, error);
+std::unique_ptr<Printer> QtBackend::printer(const PrinterRequest& request, std::string* error) {
+  return MakePrinter(request, error);
 }
 
 TEXTMETRIC QtBackend::fontMetrics(const FontSpec& font) { return MetricsOf(font); }

@@ -204,21 +204,21 @@ class SystemJob final : public PaintedJob {
 
 class QtPrinter final : public Printer {
  public:
-  QtPrinter(PrinterSpec spec, QPrinterInfo info, SIZE page) : spec_(std::move(spec)), info_(std::move(info)), page_(page) {}
+  QtPrinter(PrinterRequest request, QPrinterInfo info, SIZE page) : request_(std::move(request)), info_(std::move(info)), page_(page) {}
 
   SIZE pageSize() override { return page_; }
   TEXTMETRIC fontMetrics() override { return cellMetrics(); }
   int textWidth(std::string_view text) override { return kPrinterCharWidth * characters(text); }
 
   std::unique_ptr<PrintJob> start(const std::string& name, std::string* error) override {
-    if (spec_.file.empty()) return std::make_unique<SystemJob>(info_, name);
-    auto job = std::make_unique<PdfJob>(spec_.file, name);
+    if (request_.file.empty()) return std::make_unique<SystemJob>(info_, name);
+    auto job = std::make_unique<PdfJob>(request_.file, name);
     if (!job->open(error)) return nullptr;
     return job;
   }
 
  private:
-  PrinterSpec spec_;
+  PrinterRequest request_;
   QPrinterInfo info_;
   SIZE page_;
 };
@@ -230,14 +230,14 @@ SIZE sheetOf(const QPageSize& size) {
 
 }  // namespace
 
-std::unique_ptr<Printer> MakePrinter(const PrinterSpec& spec, std::string* error) {
-  if (!spec.file.empty()) return std::make_unique<QtPrinter>(spec, QPrinterInfo(), sheetOf(QPageSize(QPageSize::Letter)));
-  const QPrinterInfo info = QPrinterInfo::printerInfo(ToQ(spec.device));
+std::unique_ptr<Printer> MakePrinter(const PrinterRequest& request, std::string* error) {
+  if (!request.file.empty()) return std::make_unique<QtPrinter>(request, QPrinterInfo(), sheetOf(QPageSize(QPageSize::Letter)));
+  const QPrinterInfo info = QPrinterInfo::printerInfo(ToQ(request.device));
   if (info.isNull()) {
-    *error = "There is no printer called " + spec.device + ".";
+    *error = "There is no printer called " + request.device + ".";
     return nullptr;
   }
-  return std::make_unique<QtPrinter>(spec, info, sheetOf(info.defaultPageSize()));
+  return std::make_unique<QtPrinter>(request, info, sheetOf(info.defaultPageSize()));
 }
 
 }  // namespace ui::qt

@@ -17,9 +17,9 @@ inline constexpr int kPrinterDpi = 300;
 inline constexpr int kPrinterCharWidth = 25;
 inline constexpr int kPrinterLineHeight = 50;
 
-// spec.file set: a PDF written there, on a letter-size sheet. Else the
-// system's printer named spec.device, on its default paper; nullptr, with
+// request.file set: a PDF written there, on a letter-size sheet. Else the
+// system's printer named request.device, on its default paper; nullptr, with
 // why in error, when there is none.
-std::unique_ptr<Printer> MakePrinter(const PrinterSpec& spec, std::string* error);
+std::unique_ptr<Printer> MakePrinter(const PrinterRequest& request, std::string* error);
 
 }  // namespace ui::qt
