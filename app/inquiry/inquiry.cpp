@@ -41,7 +41,6 @@ std::FILE* tFile;
 namespace {
 
 // Activation by a mouse click.
-constexpr WPARAM kClickActive = 2;
 
 WNDPROC mainProcedure;
 HACCEL hInqAcc;
@@ -327,7 +326,7 @@ LRESULT INQWNDPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
       onScroll(hDlg, LOWORD(wParam), static_cast<int>(LOWORD(static_cast<WPARAM>(lParam))));
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != kClickActive || HIWORD(wParam) != 0) return DefWindowProc(hDlg, message, wParam, lParam);
+      if (LOWORD(wParam) != WA_CLICKACTIVE || HIWORD(wParam) != 0) return DefWindowProc(hDlg, message, wParam, lParam);
       [[fallthrough]];
     case WM_PAINT:
     case WM_SIZE:

@@ -189,7 +189,7 @@ std::int16_t UpdatePayeeBalance(const char* name, double amount) {
   return pxError;
 }
 
-std::int16_t PRINTABORTPROC(HDC printer, int code) {
+int PRINTABORTPROC(HDC printer, int code) {
   (void)printer;
   (void)code;
   return 1;

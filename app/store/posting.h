@@ -38,7 +38,7 @@ AmountText ReadAmount(const std::string& text, double* amount);
 std::int16_t UpdatePayeeBalance(const char* name, double amount);
 
 // The print abort procedure: printing always goes on.
-std::int16_t PRINTABORTPROC(ui::HDC printer, int code);
+int PRINTABORTPROC(ui::HDC printer, int code);
 
 // A part of an item's amount on one category, kept by the split dialog from
 // "Done" until the posting stores it with the item.

@@ -68,7 +68,7 @@ bool coveredBy(const DrawOp& op, const RECT& area, const RECT& client) {
 bool sameOp(const DrawOp& a, const DrawOp& b) {
   return a.kind == b.kind && a.rect.left == b.rect.left && a.rect.top == b.rect.top && a.rect.right == b.rect.right &&
          a.rect.bottom == b.rect.bottom && a.color == b.color && a.background == b.background && a.opaque == b.opaque &&
-         a.text == b.text && a.tabs == b.tabs && a.font.face == b.font.face && a.font.height == b.font.height &&
+         a.text == b.text && a.tabs == b.tabs && a.tabOrigin == b.tabOrigin && a.font.face == b.font.face && a.font.height == b.font.height &&
          a.font.weight == b.font.weight && a.font.italic == b.font.italic;
 }
 
@@ -89,9 +89,23 @@ void addOp(HWND window, DrawOp op, bool coversBox) {
   if (backend() != nullptr) backend()->surfaceChanged(window, area);
 }
 
-DcRecord* dcOf(HDC dc) {
-  const auto it = model().dcs.find(dc);
-  return it == model().dcs.end() ? nullptr : &it->second;
+// What a DC measures with: a printer's one font, else the selected font.
+TEXTMETRIC metricsFor(const DcRecord& dc) {
+  return dc.printer != nullptr ? dc.printer->fontMetrics() : metricsOf(dc.fontSpec);
+}
+
+int widthFor(const DcRecord& dc, std::string_view text) {
+  return dc.printer != nullptr ? clampSize(dc.printer->textWidth(text)) : textWidth(dc.fontSpec, text);
+}
+
+// A window's DC draws on its surface; a printer's on the page of its job.
+void draw(HDC dc, const DcRecord& rec, DrawOp op, bool coversBox) {
+  if (rec.printer == nullptr) {
+    addOp(rec.window, std::move(op), coversBox);
+    return;
+  }
+  const auto it = model().printers.find(dc);
+  if (it != model().printers.end() && it->second.job != nullptr) it->second.page.push_back(std::move(op));
 }
 
 HFONT stockFont() {
@@ -125,7 +139,7 @@ DrawOp textOp(const DcRecord& dc, int x, int y, std::string text, int width) {
   op.kind = DrawOp::Kind::Text;
   const int left = clampCoordinate(x);
   const int top = clampCoordinate(y);
-  op.rect = RECT{left, top, left + clampSize(width), top + clampSize(metricsOf(dc.fontSpec).tmHeight)};
+  op.rect = RECT{left, top, left + clampSize(width), top + clampSize(metricsFor(dc).tmHeight)};
   op.color = dc.textColor;
   op.background = dc.backgroundColor;
   op.opaque = dc.backgroundMode == OPAQUE;
@@ -134,26 +148,28 @@ DrawOp textOp(const DcRecord& dc, int x, int y, std::string text, int width) {
   return op;
 }
 
-// Where a tab at pos lands: the next stop past it, else the next multiple of
-// eight average characters.
-int nextTab(int pos, const std::vector<int>& stops, const FontSpec& font) {
+// Where a tab at pos lands, pos and stops counted from the tab origin: the
+// first stop past it, else the next multiple of eight average characters.
+long long nextTab(long long pos, const std::vector<int>& stops, int averageWidth) {
   for (int stop : stops) {
     if (stop > pos) return stop;
   }
-  const long long every = 8LL * std::clamp(metricsOf(font).tmAveCharWidth, 1, 1 << 16);
-  return clampSize((pos / every + 1) * every);
+  const long long every = 8LL * std::clamp(averageWidth, 1, 1 << 16);
+  const long long below = pos >= 0 ? pos / every : -((-pos + every - 1) / every);  // rounded down
+  return (below + 1) * every;
 }
 
-int tabbedWidth(const FontSpec& font, std::string_view text, const std::vector<int>& stops) {
-  int pos = 0;
+// The width of a tabbed text that starts origin units right of its tab origin.
+int tabbedWidth(const DcRecord& dc, std::string_view text, const std::vector<int>& stops, int origin) {
+  const int average = metricsFor(dc).tmAveCharWidth;
+  long long pos = origin;
   std::size_t start = 0;
   for (;;) {
     const std::size_t tab = text.find('\t', start);
-    pos = clampSize(
-        static_cast<long long>(pos) +
-        textWidth(font, text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
-    if (tab == std::string_view::npos) return pos;
-    pos = nextTab(pos, stops, font);
+    pos += widthFor(dc, text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    pos = std::clamp(pos, -kCoordinateLimit, kCoordinateLimit);
+    if (tab == std::string_view::npos) return clampSize(pos - origin);
+    pos = nextTab(pos, stops, average);
     start = tab + 1;
   }
 }
@@ -205,6 +221,11 @@ bool scrollSurface(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
 }
 
 }  // namespace
+
+DcRecord* dcOf(HDC dc) {
+  const auto it = model().dcs.find(dc);
+  return it == model().dcs.end() ? nullptr : &it->second;
+}
 
 TEXTMETRIC metricsOf(const FontSpec& font) {
   if (backend() != nullptr) return backend()->fontMetrics(font);
@@ -268,7 +289,12 @@ HDC GetDC(HWND window) {
   return newDc(window);
 }
 
-int ReleaseDC(HWND, HDC dc) { return model().dcs.erase(dc) > 0 ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+  const DcRecord* rec = dcOf(dc);
+  if (rec == nullptr || rec->printer != nullptr) return 0;  // a printer's goes by DeleteDC
+  model().dcs.erase(dc);
+  return 1;
+}
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   WindowRecord* rec = windowRecord(window);
@@ -445,20 +471,20 @@ int SetBkMode(HDC dc, int mode) {
 bool GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
   const DcRecord* rec = dcOf(dc);
   if (rec == nullptr || metrics == nullptr) return false;
-  *metrics = metricsOf(rec->fontSpec);
+  *metrics = metricsFor(*rec);
   return true;
 }
 
 SIZE GetTextExtent(HDC dc, std::string_view text) {
   const DcRecord* rec = dcOf(dc);
   if (rec == nullptr) return SIZE{};
-  return SIZE{textWidth(rec->fontSpec, text), metricsOf(rec->fontSpec).tmHeight};
+  return SIZE{widthFor(*rec, text), metricsFor(*rec).tmHeight};
 }
 
 SIZE GetTabbedTextExtent(HDC dc, std::string_view text, const std::vector<int>& tabStops) {
   const DcRecord* rec = dcOf(dc);
   if (rec == nullptr) return SIZE{};
-  return SIZE{tabbedWidth(rec->fontSpec, text, usableStops(tabStops)), metricsOf(rec->fontSpec).tmHeight};
+  return SIZE{tabbedWidth(*rec, text, usableStops(tabStops), 0), metricsFor(*rec).tmHeight};
 }
 
 // ---------------------------------------------------------------------------
@@ -472,7 +498,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   op.kind = DrawOp::Kind::Fill;
   op.rect = normalized(*rect);
   op.color = it->second;
-  addOp(rec->window, std::move(op), true);
+  draw(dc, *rec, std::move(op), true);
   return 1;
 }
 
@@ -484,7 +510,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   op.kind = DrawOp::Kind::Frame;
   op.rect = normalized(*rect);
   op.color = it->second;
-  addOp(rec->window, std::move(op), false);
+  draw(dc, *rec, std::move(op), false);
   return 1;
 }
 
@@ -504,29 +530,36 @@ bool LineTo(HDC dc, int x, int y) {
   op.rect = RECT{rec->pen.x, rec->pen.y, to.x, to.y};
   op.color = RGB(0, 0, 0);
   rec->pen = to;
-  addOp(rec->window, std::move(op), false);
+  draw(dc, *rec, std::move(op), false);
   return true;
 }
 
 bool TextOut(HDC dc, int x, int y, std::string_view text) {
   const DcRecord* rec = dcOf(dc);
   if (rec == nullptr) return false;
-  DrawOp op = textOp(*rec, x, y, std::string(text), textWidth(rec->fontSpec, text));
+  DrawOp op = textOp(*rec, x, y, std::string(text), widthFor(*rec, text));
   const bool opaque = op.opaque;
-  addOp(rec->window, std::move(op), opaque);
+  draw(dc, *rec, std::move(op), opaque);
   return true;
 }
 
 SIZE TabbedTextOut(HDC dc, int x, int y, std::string_view text, const std::vector<int>& tabStops) {
+  return TabbedTextOut(dc, x, y, text, tabStops, x);
+}
+
+SIZE TabbedTextOut(HDC dc, int x, int y, std::string_view text, const std::vector<int>& tabStops, int tabOrigin) {
   const DcRecord* rec = dcOf(dc);
   if (rec == nullptr) return SIZE{};
   std::vector<int> stops = usableStops(tabStops);
-  const int width = tabbedWidth(rec->fontSpec, text, stops);
+  // Where the text starts, seen from the origin.
+  const int start = clampCoordinate(static_cast<long long>(clampCoordinate(x)) - clampCoordinate(tabOrigin));
+  const int width = tabbedWidth(*rec, text, stops, start);
   DrawOp op = textOp(*rec, x, y, std::string(text), width);
   op.tabs = std::move(stops);
+  op.tabOrigin = -start;
   const SIZE extent{width, op.rect.bottom - op.rect.top};
   const bool opaque = op.opaque;
-  addOp(rec->window, std::move(op), opaque);
+  draw(dc, *rec, std::move(op), opaque);
   return extent;
 }
 
@@ -534,11 +567,11 @@ int DrawText(HDC dc, std::string_view text, RECT* rect, unsigned format) {
   const DcRecord* rec = dcOf(dc);
   if (rec == nullptr || rect == nullptr) return 0;
   std::string shown = (format & DT_NOPREFIX) != 0 ? std::string(text) : withoutPrefixes(text);
-  const int lineHeight = metricsOf(rec->fontSpec).tmHeight;
+  const int lineHeight = metricsFor(*rec).tmHeight;
   int width = 0;
   int height = lineHeight;
   if ((format & DT_SINGLELINE) != 0) {
-    width = textWidth(rec->fontSpec, shown);
+    width = widthFor(*rec, shown);
   } else {
     // Lines break at '\n'; the box holds them all, as wide as the widest.
     height = 0;
@@ -547,7 +580,7 @@ int DrawText(HDC dc, std::string_view text, RECT* rect, unsigned format) {
       const std::size_t end = shown.find('\n', start);
       const std::string_view line =
           std::string_view(shown).substr(start, end == std::string::npos ? std::string::npos : end - start);
-      width = std::max(width, textWidth(rec->fontSpec, line));
+      width = std::max(width, widthFor(*rec, line));
       height = clampSize(static_cast<long long>(height) + lineHeight);
       if (end == std::string::npos) break;
       start = end + 1;
@@ -566,7 +599,7 @@ int DrawText(HDC dc, std::string_view text, RECT* rect, unsigned format) {
   DrawOp op = textOp(*rec, x, y, std::move(shown), width);
   op.rect.bottom = y + height;
   const bool opaque = op.opaque;
-  addOp(rec->window, std::move(op), opaque);
+  draw(dc, *rec, std::move(op), opaque);
   return height;
 }
 

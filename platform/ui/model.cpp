@@ -85,7 +85,10 @@ bool acceptsInput(HWND window) {
 
 using namespace detail;
 
-void SetBackend(Backend* b) { state().backend = b; }
+void SetBackend(Backend* b) {
+  if (b != state().backend) dropPrinters();
+  state().backend = b;
+}
 Backend* CurrentBackend() { return backend(); }
 
 const Window* FindWindow(HWND window) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,8 @@ struct DrawOp {
   COLORREF background = 0; // behind a text when opaque
   bool opaque = false;
   std::string text;        // as passed; tabs stay tabs
-  std::vector<int> tabs;   // tab stops, from rect.left
+  std::vector<int> tabs;   // tab stops, from the tab origin
+  int tabOrigin = 0;       // where tabs count from, relative to rect.left
   FontSpec font;
 };
 
@@ -103,6 +106,35 @@ struct Window {
   std::vector<DrawOp> surface;  // what is drawn on the client area and not drawn over since
 };
 
+// A printer the program asked for by CreateDC.
+struct PrinterRequest {
+  std::string driver;
+  std::string device;
+  std::string port;
+  // The driver "PDF": the file to write, absolute; empty for a real printer.
+  std::filesystem::path file;
+};
+
+// A print job under way: its pages go out one by one, but nothing of it is
+// final before finish() succeeds; a job destroyed before that is dropped,
+// leaving nothing behind. Errors are texts for the user.
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+  virtual bool page(const std::vector<DrawOp>& drawing, std::string* error) = 0;
+  virtual bool finish(std::string* error) = 0;
+};
+
+// A printer, in its device units: its sheet and its one font.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual SIZE pageSize() = 0;
+  virtual TEXTMETRIC fontMetrics() = 0;
+  virtual int textWidth(std::string_view text) = 0;
+  virtual std::unique_ptr<PrintJob> start(const std::string& name, std::string* error) = 0;
+};
+
 // The backend: shows the model and waits for the user.
 class Backend {
  public:
@@ -126,6 +158,8 @@ class Backend {
   virtual void beep() = 0;
   virtual void help(const std::string& file, unsigned command, const std::string& key) = 0;
   virtual void clipboard(const std::string& text) = 0;
+  // nullptr, with the reason in error, when there is no such printer.
+  virtual std::unique_ptr<Printer> printer(const PrinterRequest& request, std::string* error) = 0;
 
   virtual TEXTMETRIC fontMetrics(const FontSpec& font) = 0;
   virtual int textWidth(const FontSpec& font, std::string_view text) = 0;
@@ -188,7 +222,10 @@ void UserSysCommand(HWND window, WPARAM command); // an item of the system menu,
 // disabled control's dialog instead), else to the active window.
 void UserKey(WPARAM key);
 void UserClose(HWND window);                      // the frame's close box
-void UserActivate(HWND window);                   // the user brought it to the front
+// The user brought the window to the front: by a click in it
+// (WA_CLICKACTIVE), or otherwise (WA_ACTIVE: keyboard, window manager). A
+// click makes an activation of the window still queued a click too.
+void UserActivate(HWND window, WPARAM how = WA_CLICKACTIVE);
 void UserFocus(HWND control);                     // the user moved the focus
 // Replaces the text as typed: the limit applies, then EN_CHANGE or
 // CBN_EDITCHANGE is posted.

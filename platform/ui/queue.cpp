@@ -174,7 +174,7 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (msg == nullptr) return 0;
   switch (msg->message) {
     case kActivateMessage:
-      if (acceptsWindowInput(msg->hwnd)) activate(msg->hwnd, true);
+      if (acceptsWindowInput(msg->hwnd)) activate(msg->hwnd, true, msg->wParam);
       return 0;
     case kFocusMessage:
       if (acceptsInput(msg->hwnd)) SetFocus(msg->hwnd);
@@ -299,10 +299,18 @@ void UserClose(HWND window) {
   post(window, WM_CLOSE, 0, 0);
 }
 
-void UserActivate(HWND window) {
+void UserActivate(HWND window, WPARAM how) {
   const HWND top = topLevelOf(window);
-  if (!acceptsInput(top)) return;
-  post(top, kActivateMessage, 0, 0);
+  if (!acceptsInput(top) || (how != WA_ACTIVE && how != WA_CLICKACTIVE)) return;
+  // The window manager's news of an activation and the click that caused it
+  // may come in either order: one activation, by a click, is what happened.
+  auto& queue = model().queue;
+  const auto last = std::find_if(queue.rbegin(), queue.rend(), [](const MSG& m) { return m.message == kActivateMessage; });
+  if (last != queue.rend() && last->hwnd == top) {
+    if (how == WA_CLICKACTIVE) last->wParam = WA_CLICKACTIVE;
+    return;
+  }
+  post(top, kActivateMessage, how, 0);
 }
 
 void UserFocus(HWND control) {

@@ -4,6 +4,7 @@
 #include "platform/ui/state.h"
 
 #include <ctime>
+#include <utility>
 
 namespace ui {
 
@@ -42,6 +43,21 @@ bool WinHelp(HWND, std::string_view helpFile, unsigned command, std::string_view
   if (backend() != nullptr) backend()->help(std::string(helpFile), command, std::string(key));
   return true;
 }
+
+bool OpenClipboard(HWND) {
+  if (model().clipboardOpen) return false;
+  model().clipboardOpen = true;
+  return true;
+}
+
+bool EmptyClipboard() { return model().clipboardOpen; }
+
+bool SetClipboardData(UINT format, std::string_view data) {
+  if (!model().clipboardOpen || format != CF_TEXT) return false;
+  return SetClipboardText(data.substr(0, data.find('\0')));
+}
+
+bool CloseClipboard() { return std::exchange(model().clipboardOpen, false); }
 
 bool SetClipboardText(std::string_view text) {
   if (backend() != nullptr) backend()->clipboard(std::string(text));

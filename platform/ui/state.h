@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,16 @@ struct DcRecord {
   FontSpec fontSpec;  // a copy, so deleting a selected font cannot break drawing
   HBRUSH brush = 0;
   POINT pen;
+  Printer* printer = nullptr;  // a printer's, owned by the PrinterRecord of the same handle
+};
+
+// A printer's DC beyond what every DC has: the backend's printer, the job
+// under way and the page being drawn.
+struct PrinterRecord {
+  std::unique_ptr<Printer> device;
+  std::unique_ptr<PrintJob> job;
+  std::vector<DrawOp> page;
+  ABORTPROC abort = nullptr;
 };
 
 // Everything ResetModel drops.
@@ -81,6 +92,9 @@ struct Model {
   std::map<HMENU, Menu> menus;
   std::map<HACCEL, std::vector<Accelerator>> acceleratorTables;
   std::map<HDC, DcRecord> dcs;
+  std::map<HDC, PrinterRecord> printers;
+  std::string printError;
+  bool clipboardOpen = false;
   std::map<HBRUSH, COLORREF> brushes;
   std::map<HFONT, FontSpec> fonts;
   std::map<int, HBRUSH> stockBrushes;
@@ -127,7 +141,8 @@ void notifyFocus();
 bool acceptsInput(HWND window);
 
 // Activation and focus (windows.cpp).
-HWND activate(HWND window, bool restoreFocus);
+// how: WA_ACTIVE or WA_CLICKACTIVE, as the window's WM_ACTIVATE says.
+HWND activate(HWND window, bool restoreFocus, WPARAM how = WA_ACTIVE);
 bool isFocusable(const Control& control);
 HWND firstFocusable(HWND dialog);
 LRESULT defaultDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -147,10 +162,13 @@ LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Drawing (drawing.cpp).
 void invalidate(HWND window, const RECT* rect, bool erase);
+// Printers' DCs go with the backend that made their printers.
+void dropPrinters();
 void validate(HWND window);
 void dropOffClient(HWND window);
 TEXTMETRIC metricsOf(const FontSpec& font);
 int textWidth(const FontSpec& font, std::string_view text);
+DcRecord* dcOf(HDC dc);
 
 // Menus (menus.cpp).
 MenuItem* findMenuItem(HMENU menu, int id);

@@ -78,7 +78,7 @@ constexpr LPARAM MAKELPARAM(UINT low, UINT high) { return static_cast<LPARAM>((l
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;         // wParam SIZE_*, lParam MAKELONG(width, height) of the client area
-inline constexpr UINT WM_ACTIVATE = 0x0006;     // wParam WA_ACTIVE / WA_INACTIVE, HIWORD non-zero when minimised
+inline constexpr UINT WM_ACTIVATE = 0x0006;     // wParam WA_*, HIWORD non-zero when minimised
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_PAINT = 0x000F;
@@ -95,7 +95,8 @@ inline constexpr UINT WM_CTLCOLOR = 0x0019;     // wParam the control's HDC, lPa
 inline constexpr UINT WM_USER = 0x0400;
 
 inline constexpr WPARAM WA_INACTIVE = 0;
-inline constexpr WPARAM WA_ACTIVE = 1;
+inline constexpr WPARAM WA_ACTIVE = 1;       // by the program, the keyboard or the window manager
+inline constexpr WPARAM WA_CLICKACTIVE = 2;  // by a mouse click in the window
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
@@ -383,6 +384,15 @@ inline constexpr unsigned HELP_INDEX = 0x0003;
 inline constexpr unsigned HELP_KEY = 0x0101;
 bool WinHelp(HWND window, std::string_view helpFile, unsigned command, std::string_view key);
 
+// The clipboard holds one text. The open-empty-set-close sequence is the
+// program's way to hand it a block; SetClipboardText does the same at once.
+inline constexpr UINT CF_TEXT = 1;
+bool OpenClipboard(HWND owner);  // false while it is open already
+bool EmptyClipboard();           // only while open
+// Only CF_TEXT, only while open. The text is data up to its first zero byte
+// (a block handed over whole ends with one), kept whole however long.
+bool SetClipboardData(UINT format, std::string_view data);
+bool CloseClipboard();
 bool SetClipboardText(std::string_view text);
 
 // The local date and time (a scenario's clock in scenarios).
@@ -455,9 +465,64 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 bool MoveTo(HDC dc, int x, int y);
 bool LineTo(HDC dc, int x, int y);
 bool TextOut(HDC dc, int x, int y, std::string_view text);
-// Tabs jump to the next stop (pixels from x); returns the extent drawn.
+// Tabs jump to the first stop past the pen, stops counted from the tab
+// origin (x when none is given); past the last stop, or with none, to the
+// next multiple of eight average characters from the origin. Stops that are
+// not positive are ignored. Returns the extent drawn.
 SIZE TabbedTextOut(HDC dc, int x, int y, std::string_view text, const std::vector<int>& tabStops);
+SIZE TabbedTextOut(HDC dc, int x, int y, std::string_view text, const std::vector<int>& tabStops, int tabOrigin);
 int DrawText(HDC dc, std::string_view text, RECT* rect, unsigned format);
+
+// ---------------------------------------------------------------------------
+// Printing. CreateDC makes a printer's drawing surface; what is drawn on it
+// between StartDoc and EndDoc makes one print job, each EndPage ending a
+// page (a page with drawing left on it at EndDoc is printed too). Nothing
+// of a job is printed or written before EndDoc succeeds, and a job that
+// DeleteDC or AbortDoc ends early is dropped whole. Drawing outside a job
+// goes nowhere.
+//
+// Coordinates are the printer's device units (300 to the inch) from the top
+// left of the printable area; GetPhysPageSize is the whole sheet. The
+// printer has one font, of fixed pitch, whatever is selected:
+// GetTextMetrics, GetTextExtent and the tab arithmetic use it. Text, lines,
+// fills and frames draw as on a window.
+//
+// The driver "PDF" (any case) writes a PDF file named by port, relative to
+// the current (working) folder; any other driver prints on the printer
+// named device. Failures answer 0 (CreateDC) or a negative SP_* code, and
+// PrintErrorText says why, for the user.
+
+using ABORTPROC = int (*)(HDC, int);  // answers 0 to cancel the job
+
+inline constexpr int SP_ERROR = -1;
+inline constexpr int SP_APPABORT = -2;
+inline constexpr int SP_OUTOFDISK = -4;
+
+// The escapes the old printing interface knew, for callers written to it.
+inline constexpr int NEWFRAME = 1;         // EndPage
+inline constexpr int ABORTDOC = 2;         // AbortDoc
+inline constexpr int SETABORTPROC = 9;     // SetAbortProc: the Escape overload taking an ABORTPROC
+inline constexpr int STARTDOC = 10;        // StartDoc: inData the document's name
+inline constexpr int ENDDOC = 11;          // EndDoc
+inline constexpr int GETPHYSPAGESIZE = 12; // GetPhysPageSize into *outData
+
+// 0 when there is no such printer or the file cannot be written.
+HDC CreateDC(std::string_view driver, std::string_view device, std::string_view port);
+bool DeleteDC(HDC dc);
+// These answer a positive number on success.
+int StartDoc(HDC dc, std::string_view name);
+int EndPage(HDC dc);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);
+// Called with 0 (or the failure's SP_* code) as each page goes out; a
+// procedure that answers 0 cancels the job.
+int SetAbortProc(HDC dc, ABORTPROC procedure);
+POINT GetPhysPageSize(HDC dc);  // 0, 0 for a DC that is not a printer's
+// Unknown escapes answer 0.
+int Escape(HDC dc, int escape, std::string_view inData = {}, POINT* outData = nullptr);
+int Escape(HDC dc, int escape, ABORTPROC procedure);
+// Why the last CreateDC, StartDoc, EndPage or EndDoc failed; "" after a success.
+std::string PrintErrorText();
 
 // The main window's vertical scroll bar.
 int SetScrollRange(HWND window, int bar, int min, int max, bool redraw);

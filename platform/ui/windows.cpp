@@ -154,7 +154,7 @@ HWND firstFocusable(HWND dialog) {
   return 0;
 }
 
-HWND activate(HWND window, bool restoreFocus) {
+HWND activate(HWND window, bool restoreFocus, WPARAM how) {
   const HWND top = topLevelOf(window);
   const WindowRecord* rec = windowRecord(top);
   if (rec == nullptr || rec->destroying) return 0;
@@ -173,7 +173,7 @@ HWND activate(HWND window, bool restoreFocus) {
     }
     rec = windowRecord(top);
     if (rec != nullptr && m.active == top) {
-      send(top, WM_ACTIVATE, MAKEWPARAM(static_cast<UINT>(WA_ACTIVE), rec->data.minimized ? 1 : 0),
+      send(top, WM_ACTIVATE, MAKEWPARAM(static_cast<UINT>(how), rec->data.minimized ? 1 : 0),
            handleParam(previous));
     }
   }

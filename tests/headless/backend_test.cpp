@@ -2,6 +2,8 @@
 // scenario's queue, the scenario's clock, and the print hook.
 #include "platform/ui/headless/headless.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +139,71 @@ TEST_F(Backend, PrintHookKeepsTextsPageByPage) {
   EXPECT_EQ(job.pages[0].texts[0].text, "Date:12/01/92");
   EXPECT_EQ(job.pages[0].texts[0].y, 1);
   EXPECT_FALSE(record_.printJobs[1].ended);
+}
+
+// The layer's printing and clipboard calls end up in the record.
+class BackendInUse : public Backend {
+ protected:
+  void SetUp() override {
+    ui::ResetModel();
+    ui::SetBackend(&backend_);
+  }
+  void TearDown() override {
+    ui::ResetModel();
+    ui::SetBackend(nullptr);
+  }
+};
+
+TEST_F(BackendInUse, PrintJobsReachTheRecordPageByPage) {
+  const ui::HDC printer = ui::CreateDC("PSCRIPT", "PostScript Printer", "LPT1:");
+  ASSERT_NE(printer, 0u);
+  ui::TEXTMETRIC tm;
+  ASSERT_TRUE(ui::GetTextMetrics(printer, &tm));
+  EXPECT_EQ(tm.tmHeight, 50);
+  EXPECT_EQ(tm.tmExternalLeading, 0);
+  EXPECT_EQ(tm.tmAveCharWidth, 25);
+  ui::POINT sheet;
+  ASSERT_GT(ui::Escape(printer, ui::GETPHYSPAGESIZE, {}, &sheet), 0);
+  EXPECT_EQ(sheet.x, 2550);
+  EXPECT_EQ(sheet.y, 3300);
+
+  ASSERT_GT(ui::Escape(printer, ui::STARTDOC, "(by Number)   "), 0);
+  ui::TextOut(printer, 1, 1, "Date:12/01/92");
+  ui::TabbedTextOut(printer, 1, 200, "0101 \t12/01/92", {50, 125, 340, 420, 470}, 1);
+  ui::MoveTo(printer, 1, 150);
+  ui::LineTo(printer, 675, 150);
+  ASSERT_GT(ui::Escape(printer, ui::NEWFRAME), 0);
+  ui::TextOut(printer, 1, 1, "Page:    2");
+  ASSERT_GT(ui::Escape(printer, ui::NEWFRAME), 0);
+  ASSERT_GT(ui::Escape(printer, ui::ENDDOC), 0);
+
+  ASSERT_EQ(record_.printJobs.size(), 1u);
+  const PrintJob& job = record_.printJobs[0];
+  EXPECT_EQ(job.name, "(by Number)   ");
+  EXPECT_TRUE(job.ended);
+  ASSERT_EQ(job.pages.size(), 2u);
+  ASSERT_EQ(job.pages[0].texts.size(), 2u) << "texts only";
+  EXPECT_EQ(job.pages[0].texts[1].text, "0101 \t12/01/92");
+  EXPECT_EQ(job.pages[0].texts[1].y, 200);
+  EXPECT_EQ(job.pages[1].texts[0].text, "Page:    2");
+
+  // A job the program leaves unended prints nothing.
+  ASSERT_GT(ui::StartDoc(printer, "Balancing Report"), 0);
+  ui::TextOut(printer, 1, 1, "lost");
+  ui::EndPage(printer);
+  EXPECT_TRUE(ui::DeleteDC(printer));
+  EXPECT_EQ(record_.printJobs.size(), 1u);
+}
+
+TEST_F(BackendInUse, TheClipboardKeepsABlockWhole) {
+  std::string block(65534, 'x');
+  block += '\0';
+  ASSERT_TRUE(ui::OpenClipboard(0));
+  ui::EmptyClipboard();
+  ASSERT_TRUE(ui::SetClipboardData(ui::CF_TEXT, block));
+  ui::CloseClipboard();
+  ASSERT_TRUE(record_.clipboard.has_value());
+  EXPECT_EQ(record_.clipboard->size(), 65534u);
 }
 
 }  // namespace

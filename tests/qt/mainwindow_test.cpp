@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <csignal>
+#include <set>
 
 #include "platform/ui/qt/mainview.h"
 #include "tests/qt/qtfixture.h"
@@ -15,6 +16,8 @@ namespace {
 
 // What the test's window procedure draws when it paints.
 std::vector<std::function<void(ui::HDC)>> painting;
+// The wParam of every WM_ACTIVATE it heard.
+std::vector<ui::WPARAM> activations;
 
 ui::LRESULT testProcedure(ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::WM_CREATE) {
@@ -24,6 +27,7 @@ ui::LRESULT testProcedure(ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam, ui
     ui::AppendMenu(system, ui::MF_STRING, 102, "&New Features...");
     return 0;
   }
+  if (message == ui::WM_ACTIVATE) activations.push_back(wParam);
   if (message == ui::WM_PAINT) {
     ui::PAINTSTRUCT paint;
     const ui::HDC dc = ui::BeginPaint(hwnd, &paint);
@@ -43,6 +47,7 @@ class MainWindowTest : public QtBackendTest {
   void SetUp() override {
     QtBackendTest::SetUp();
     painting.clear();
+    activations.clear();
     ui::RegisterMenuTemplate(
         {"TestMenu",
          {ui::MenuItemTemplate{"&Maintenance",
@@ -146,6 +151,17 @@ TEST_F(MainWindowTest, PaintsTheSurface) {
         ui::SetBkMode(dc, ui::OPAQUE);
         ui::TextOut(dc, 10, 60, "Balance:");
       },
+      [](ui::HDC dc) {
+        // A listing's lines each in the colour set before it.
+        ui::SetBkMode(dc, ui::TRANSPARENT);
+        ui::SelectFont(dc, ui::CreateFont(-30, 0, 700, false, ""));
+        ui::SetTextColor(dc, ui::RGB(255, 0, 0));
+        ui::TextOut(dc, 200, 10, "HHHH");
+        ui::SetTextColor(dc, ui::RGB(0, 0, 255));
+        ui::TextOut(dc, 200, 50, "HHHH");
+        ui::MoveTo(dc, 10, 120);
+        ui::LineTo(dc, 300, 120);
+      },
   };
   ui::InvalidateRect(main_, nullptr, true);
   settle();
@@ -164,6 +180,24 @@ TEST_F(MainWindowTest, PaintsTheSurface) {
                          Probe{"behind an opaque text", 11, 61, QColor(255, 255, 0)}}) {
     EXPECT_EQ(image.pixelColor(p.x, p.y), p.colour) << p.what;
   }
+  for (const Probe& p : {Probe{"on the line", 150, 120, QColor(0, 0, 0)},
+                         Probe{"below the line", 150, 121, QColor(255, 255, 255)}}) {
+    EXPECT_EQ(image.pixelColor(p.x, p.y), p.colour) << p.what;
+  }
+  // Only the colour each text was drawn in shows in its box, apart from
+  // the window's white and the blends between.
+  const auto inks = [&image](int top) {
+    std::set<QRgb> seen;
+    for (int y = top; y < top + 35; ++y) {
+      for (int x = 200; x < 320; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() < 40 || c.green() < 40 || c.blue() < 40) seen.insert(c.rgb() & 0xFFFFFF);
+      }
+    }
+    return seen;
+  };
+  EXPECT_EQ(inks(10), std::set<QRgb>{0xFF0000}) << "red";
+  EXPECT_EQ(inks(50), std::set<QRgb>{0x0000FF}) << "blue";
 }
 
 TEST_F(MainWindowTest, TheModelLearnsTheRealClientSize) {
@@ -207,9 +241,42 @@ TEST_F(MainWindowTest, ScrollBarMirrorsTheModel) {
     EXPECT_EQ(bar->value(), 7) << c.action;
   }
 
+  // Dragging the thumb tracks, and letting it go gives the position.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(23);
+  bar->setSliderDown(false);
+  std::vector<std::pair<ui::WPARAM, ui::UINT>> moves;
+  for (const ui::MSG& msg : settle()) {
+    if (msg.message != ui::WM_VSCROLL) continue;
+    moves.emplace_back(ui::LOWORD(msg.wParam), ui::LOWORD(static_cast<ui::WPARAM>(msg.lParam)));
+    EXPECT_EQ(ui::HIWORD(msg.wParam), ui::LOWORD(static_cast<ui::WPARAM>(msg.lParam)));
+  }
+  EXPECT_EQ(moves, (std::vector<std::pair<ui::WPARAM, ui::UINT>>{{ui::SB_THUMBTRACK, 23}, {ui::SB_THUMBPOSITION, 23}}));
+  EXPECT_EQ(bar->value(), 7) << "back where the model has it";
+  ui::SetScrollPos(main_, ui::SB_VERT, 23, true);
+  settle();
+  EXPECT_EQ(bar->value(), 23);
+
   ui::SetScrollRange(main_, ui::SB_VERT, 0, 0, true);
   settle();
   EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MainWindowTest, AClickThatActivatesTheWindowSaysSo) {
+  registerDialog("Other", {control(ui::ControlKind::PushButton, 1, "OK", 4, 4, 60, 20)});
+  const ui::HWND other = ui::CreateDialog(0, "Other", main_, recordingProcedure);
+  settle();
+  ASSERT_EQ(ui::GetActiveWindow(), other);
+  activations.clear();
+
+  QTest::mouseClick(client_, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+  settle();
+  EXPECT_EQ(ui::GetActiveWindow(), main_);
+  EXPECT_EQ(activations, std::vector<ui::WPARAM>{ui::WA_CLICKACTIVE});
+
+  QTest::mouseClick(client_, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+  settle();
+  EXPECT_EQ(activations.size(), 1u) << "a click on the active window activates nothing";
 }
 
 TEST_F(MainWindowTest, PagingKeysOfTheClientArea) {

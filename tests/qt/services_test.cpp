@@ -1,5 +1,6 @@
 // What the Qt backend shows besides windows: message boxes, the help viewer,
-// the clipboard, the wait cursor, and the font measures layouts rest on.
+// the clipboard, the wait cursor, the font measures layouts rest on, and
+// printing to a PDF.
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
@@ -10,8 +11,13 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "platform/ui/qt/fonts.h"
 #include "tests/qt/qtfixture.h"
@@ -113,6 +119,16 @@ TEST_F(ServicesTest, AMissingHelpFileSaysSo) {
 TEST_F(ServicesTest, ClipboardGetsLinesOfThisDesktop) {
   ui::SetClipboardText("Num\tDate\r\n100\t12/01/92\r\n");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Num\tDate\n100\t12/01/92\n");
+  // A full block of a copy arrives whole.
+  std::string block;
+  while (block.size() + 82 <= 65534) block += std::string(80, 'L') + "\r\n";
+  block += std::string(65534 - block.size(), 'x');
+  ASSERT_TRUE(ui::OpenClipboard(0));
+  ASSERT_TRUE(ui::SetClipboardData(ui::CF_TEXT, block + '\0'));
+  ui::CloseClipboard();
+  const QString got = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(got.size(), static_cast<qsizetype>(block.size()) - got.count(QChar('\n')));
+  EXPECT_TRUE(got.endsWith(QStringLiteral("xxx")));
 }
 
 TEST_F(ServicesTest, WaitCursorComesAndGoes) {
@@ -138,6 +154,139 @@ TEST_F(ServicesTest, FontMeasures) {
   EXPECT_EQ(backend_->textWidth(bold, ""), 0);
   EXPECT_GT(backend_->textWidth(bold, "Balance: 1234.50"), backend_->textWidth(bold, "Balance:"));
   EXPECT_GT(backend_->menuBarHeight(), 0);
+}
+
+// The text of a PDF as pdftotext lays it out, pages parted by form feeds;
+// nullopt when the tool is missing.
+std::optional<std::string> pdfText(const std::filesystem::path& pdf) {
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) return std::nullopt;
+  const std::string command = "pdftotext -layout '" + pdf.string() + "' - 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string text;
+  std::array<char, 4096> buffer;
+  while (pipe != nullptr && std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) text += buffer.data();
+  return text;
+}
+
+std::vector<std::string> split(const std::string& text, char at) {
+  std::vector<std::string> parts(1);
+  for (const char c : text) {
+    if (c == at) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+// Where each text starts on a line of pdftotext's layout: columns line up
+// only if the font is of fixed pitch and tab stops land where they should.
+std::size_t columnOf(const std::string& page, const std::string& lineStart, const std::string& text) {
+  for (const std::string& line : split(page, '\n')) {
+    if (line.rfind(lineStart, 0) == 0 && line.find(text) != std::string::npos) return line.find(text);
+  }
+  return std::string::npos;
+}
+
+TEST_F(ServicesTest, PrintsPagesIntoAPdf) {
+  testing_support::TempDir folder;
+  const ui::HDC printer = ui::CreateDC("pdf", "Report", "listing.pdf");
+  ASSERT_NE(printer, 0u) << ui::PrintErrorText();
+  ui::POINT sheet;
+  ASSERT_GT(ui::Escape(printer, ui::GETPHYSPAGESIZE, {}, &sheet), 0);
+  EXPECT_EQ(sheet.x, 2550);
+  EXPECT_EQ(sheet.y, 3300);
+  ui::TEXTMETRIC tm;
+  ASSERT_TRUE(ui::GetTextMetrics(printer, &tm));
+  EXPECT_EQ(tm.tmHeight + tm.tmExternalLeading, 50);
+  EXPECT_EQ(tm.tmAveCharWidth, 25);
+  EXPECT_EQ(ui::GetTextExtent(printer, "Page:").cx, 125);
+
+  ASSERT_GT(ui::StartDoc(printer, "(by Number)"), 0);
+  ui::TextOut(printer, 1, 1, "Date:12/01/92   Check Register   Page:    1");
+  ui::TextOut(printer, 1, 100, "0101 Grocer          12.50");
+  ui::TextOut(printer, 1, 150, "7    Bo               1.00");
+  ui::TabbedTextOut(printer, 1, 200, "A\tB\tC", {250, 500}, 1);
+  ui::TabbedTextOut(printer, 1, 250, "AAAAAAAAAAAA\tD", {250, 500}, 1);
+  // Eighty characters reach exactly as far as eighty cells.
+  ui::TextOut(printer, 1, 300, std::string(80, '.') + "Y");
+  ui::TabbedTextOut(printer, 1, 350, "\tZ", {80 * 25}, 1);
+  ASSERT_GT(ui::EndPage(printer), 0);
+  ui::TextOut(printer, 1, 1, "Date:12/01/92   Check Register   Page:    2");
+  ui::TextOut(printer, 1, 200, "The last line");
+  ASSERT_GT(ui::EndPage(printer), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "listing.pdf")) << "nothing is written before the job ends";
+  ASSERT_GT(ui::EndDoc(printer), 0) << ui::PrintErrorText();
+  EXPECT_TRUE(ui::DeleteDC(printer));
+
+  const std::optional<std::string> text = pdfText(folder / "listing.pdf");
+  if (!text) GTEST_SKIP() << "pdftotext is not installed";
+  const std::vector<std::string> pages = split(*text, '\f');
+  ASSERT_EQ(pages.size(), 3u) << *text;  // the last form feed ends page 2
+  EXPECT_NE(pages[0].find("Check Register"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("Grocer"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("The last line"), std::string::npos) << "on the next page";
+  EXPECT_NE(pages[1].find("Page:"), std::string::npos) << pages[1];
+  EXPECT_NE(pages[1].find("The last line"), std::string::npos) << pages[1];
+
+  EXPECT_EQ(columnOf(pages[0], "0101", "Grocer"), columnOf(pages[0], "7 ", "Bo")) << *text;
+  EXPECT_EQ(columnOf(pages[0], "0101", "12.50") + 1, columnOf(pages[0], "7 ", "1.00")) << *text;
+  EXPECT_EQ(columnOf(pages[0], "A ", "C"), 20u) << "500 units from the origin, 25 to a character\n" << *text;
+  EXPECT_EQ(columnOf(pages[0], "AAA", "D"), 20u) << *text;
+  EXPECT_EQ(columnOf(pages[0], "", "Y"), 80u) << *text;
+  EXPECT_EQ(columnOf(pages[0], "", "Z"), 80u) << *text;
+}
+
+TEST_F(ServicesTest, APdfThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  testing_support::TempDir folder;
+  testing_support::writeFile(folder / "kept.pdf", "the earlier report");
+  const auto files = [&folder] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto onePage = [](ui::HDC printer) {
+    ui::TextOut(printer, 1, 1, "a page");
+    return ui::EndPage(printer);
+  };
+
+  EXPECT_EQ(ui::CreateDC("PDF", "Report", "gone/listing.pdf"), 0u);
+  EXPECT_NE(ui::PrintErrorText().find("gone"), std::string::npos) << ui::PrintErrorText();
+  EXPECT_EQ(ui::CreateDC("HPPCL", "No Such Printer", "LPT1:"), 0u);
+  EXPECT_EQ(ui::PrintErrorText(), "There is no printer called No Such Printer.");
+
+  // A job dropped halfway leaves the file that was there.
+  ui::HDC printer = ui::CreateDC("PDF", "Report", "kept.pdf");
+  ASSERT_NE(printer, 0u);
+  ASSERT_GT(ui::StartDoc(printer, "dropped"), 0);
+  ASSERT_GT(onePage(printer), 0);
+  ui::DeleteDC(printer);
+  EXPECT_EQ(testing_support::readFile(folder / "kept.pdf"), "the earlier report");
+
+  // The folder goes before the job starts.
+  std::filesystem::create_directory(folder / "out");
+  printer = ui::CreateDC("PDF", "Report", "out/listing.pdf");
+  ASSERT_NE(printer, 0u);
+  std::filesystem::remove(folder / "out");
+  EXPECT_LT(ui::StartDoc(printer, "no folder"), 0);
+  EXPECT_NE(ui::PrintErrorText().find("listing.pdf"), std::string::npos) << ui::PrintErrorText();
+  ui::DeleteDC(printer);
+
+  // The file cannot take its place at the end: a folder of that name came.
+  printer = ui::CreateDC("PDF", "Report", "late.pdf");
+  ASSERT_NE(printer, 0u);
+  ASSERT_GT(ui::StartDoc(printer, "late"), 0);
+  ASSERT_GT(onePage(printer), 0);
+  std::filesystem::create_directory(folder / "late.pdf");
+  testing_support::writeFile(folder / "late.pdf" / "inside", "x");
+  EXPECT_LT(ui::EndDoc(printer), 0);
+  EXPECT_NE(ui::PrintErrorText().find("late.pdf"), std::string::npos) << ui::PrintErrorText();
+  ui::DeleteDC(printer);
+  EXPECT_EQ(files(), (std::vector<std::string>{"kept.pdf", "late.pdf"})) << "no half-written file";
 }
 
 }  // namespace

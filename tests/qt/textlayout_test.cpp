@@ -18,6 +18,7 @@ struct TabCase {
   std::string text;
   std::vector<int> stops;
   std::vector<std::pair<int, std::string>> runs;
+  int origin = 0;  // where stops count from, right of the text's left edge
 };
 
 TEST(TabRuns, PlacesEachPieceAtItsStop) {
@@ -30,10 +31,13 @@ TEST(TabRuns, PlacesEachPieceAtItsStop) {
       {"past the last stop: default steps", "a\tb\tc", {50}, {{0, "a"}, {50, "b"}, {64, "c"}}},
       {"no stops at all", "a\tb", {}, {{0, "a"}, {64, "b"}}},
       {"trailing tab draws nothing more", "a\t", {50}, {{0, "a"}}},
+      {"stops from an origin left of the text", "ab\tc", {150}, {{0, "ab"}, {50, "c"}}, -100},
+      {"steps from that origin", "a\tb", {}, {{0, "a"}, {28, "b"}}, -100},
+      {"an origin right of the text", "a\tb", {10}, {{0, "a"}, {30, "b"}}, 20},
   };
   for (const TabCase& c : cases) {
     std::vector<std::pair<int, std::string>> got;
-    for (const auto& run : TabRuns(c.text, c.stops, 64, tenEach)) got.emplace_back(run.x, std::string(run.text));
+    for (const auto& run : TabRuns(c.text, c.stops, 64, tenEach, c.origin)) got.emplace_back(run.x, std::string(run.text));
     EXPECT_EQ(got, c.runs) << c.name;
   }
 }

@@ -2,13 +2,17 @@
 // texts remove what lies wholly under them (what runs off the client area
 // does not count), DrawText centres and drops access-key marks, tabbed text
 // keeps its tabs and stops, ScrollDC moves and clips. Also the invalid
-// rectangle behind paints, drawing objects and the scroll bar.
+// rectangle behind paints, drawing objects and the scroll bar; and printing,
+// where the drawing goes into the pages of a print job.
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/ui/model.h"
+#include "platform/ui/profile.h"
 #include "platform/ui/ui.h"
+#include "tests/support/tempdir.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -130,6 +134,8 @@ TEST_F(DrawingTest, TabbedTextKeepsTabsAndStopsAndMeasuresByThem) {
     const char* text;
     std::vector<int> stops;
     int width;
+    int x = 1;
+    int origin = 1;  // stops count from here
   };
   const Case cases[] = {
       {"to the next stop", "ab\tc", {50, 125}, 58},
@@ -138,22 +144,30 @@ TEST_F(DrawingTest, TabbedTextKeepsTabsAndStopsAndMeasuresByThem) {
       {"no stops", "\tx", {}, 64 + 8},
       {"a tab on a stop moves on", "abcdefg\tx", {56, 70}, 78},
       {"stops that are not positive are ignored", "\ty", {0, -5, 40}, 48},
+      {"stops from an origin left of the text", "cd\te", {150}, 150 - 100 + 8, 101, 1},
+      {"steps from the origin too", "\tf", {}, 128 - 100 + 8, 101, 1},
+      {"an origin right of the text", "g\th", {10}, 30 + 8, 1, 21},
   };
   int y = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     y += 20;
-    const SIZE extent = TabbedTextOut(dc, 1, y, c.text, c.stops);
+    const SIZE extent = TabbedTextOut(dc, c.x, y, c.text, c.stops, c.origin);
     EXPECT_EQ(extent.cx, c.width);
     EXPECT_EQ(extent.cy, 16);
-    EXPECT_EQ(GetTabbedTextExtent(dc, c.text, c.stops).cx, c.width);
+    if (c.x == c.origin) {
+      EXPECT_EQ(GetTabbedTextExtent(dc, c.text, c.stops).cx, c.width);
+    }
     const DrawOp* op = text(c.text);
     ASSERT_NE(op, nullptr);
-    EXPECT_EQ(op->rect.left, 1);
-    EXPECT_EQ(op->rect.right, 1 + c.width);
+    EXPECT_EQ(op->rect.left, c.x);
+    EXPECT_EQ(op->rect.right, c.x + c.width);
+    EXPECT_EQ(op->tabOrigin, c.origin - c.x);
   }
   EXPECT_EQ(text("ab\tc")->tabs, (std::vector<int>{50, 125}));
   EXPECT_EQ(text("\ty")->tabs, (std::vector<int>{40}));
+  TabbedTextOut(dc, 5, 400, "i\tj", {20});
+  EXPECT_EQ(text("i\tj")->rect.right, 5 + 20 + 8) << "without an origin, stops count from x";
 }
 
 TEST_F(DrawingTest, ScrollDcMovesLinesAndDropsThoseLeavingTheClip) {
@@ -326,6 +340,206 @@ TEST_F(DrawingTest, TheScrollBarClampsAndTellsTheBackend) {
   EXPECT_EQ(GetScrollPos(main, SB_VERT), 5);
   EXPECT_EQ(fake.changed, std::vector<HWND>{main});
   EXPECT_EQ(SetScrollPos(main, 0, 1, true), 0) << "only the vertical bar";
+}
+
+// ---------------------------------------------------------------------------
+// Printing, on the fake printer: a 1000 x 2000 sheet, characters 10 x 20.
+
+class PrintingTest : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    SetBackend(&fake);
+  }
+
+  std::vector<std::string> textsOf(const std::vector<DrawOp>& page) const {
+    std::vector<std::string> out;
+    for (const DrawOp& op : page) {
+      if (op.kind == DrawOp::Kind::Text) out.push_back(op.text);
+    }
+    return out;
+  }
+
+  FakeBackend fake;
+};
+
+TEST_F(PrintingTest, PagesHoldWhatWasDrawnBetweenTheirEnds) {
+  const HWND main = makeMain();
+  const HDC printer = CreateDC("HPPCL", "LaserJet", "LPT1:");
+  ASSERT_NE(printer, 0u) << PrintErrorText();
+  ASSERT_EQ(fake.printerRequests.size(), 1u);
+  EXPECT_EQ(fake.printerRequests[0].driver, "HPPCL");
+  EXPECT_EQ(fake.printerRequests[0].device, "LaserJet");
+  EXPECT_EQ(fake.printerRequests[0].port, "LPT1:");
+  EXPECT_TRUE(fake.printerRequests[0].file.empty()) << "a printer, not a file";
+
+  // The printer's measures, whatever font is selected.
+  SelectFont(printer, CreateFont(-30, 0, 700, false, "System"));
+  TEXTMETRIC tm;
+  ASSERT_TRUE(GetTextMetrics(printer, &tm));
+  EXPECT_EQ(tm.tmHeight, 20);
+  EXPECT_EQ(tm.tmAveCharWidth, 10);
+  EXPECT_EQ(GetTextExtent(printer, "Page:").cx, 50);
+  POINT sheet;
+  EXPECT_GT(Escape(printer, GETPHYSPAGESIZE, {}, &sheet), 0);
+  EXPECT_EQ(sheet.x, 1000);
+  EXPECT_EQ(sheet.y, 2000);
+
+  TextOut(printer, 1, 1, "before the job: nowhere");
+  ASSERT_GT(Escape(printer, STARTDOC, "Balancing Report"), 0);
+  TextOut(printer, 1, 1, "Date:12/01/92");
+  // Tabs step by eight of the printer's characters, not the screen's.
+  EXPECT_EQ(TabbedTextOut(printer, 1, 20, "\t\tx", {50}, 1).cx, 80 + 10);
+  MoveTo(printer, 1, 40);
+  LineTo(printer, 500, 40);
+  ASSERT_GT(Escape(printer, NEWFRAME), 0);
+  TextOut(printer, 1, 1, "page two");
+  ASSERT_GT(Escape(printer, ENDDOC), 0) << "the page drawn on is printed without a last NEWFRAME";
+  EXPECT_TRUE(DeleteDC(printer));
+
+  ASSERT_EQ(fake.jobs.size(), 1u);
+  const uitest::FakeJob& job = fake.jobs[0];
+  EXPECT_EQ(job.name, "Balancing Report");
+  EXPECT_TRUE(job.finished);
+  ASSERT_EQ(job.pages.size(), 2u);
+  EXPECT_EQ(textsOf(job.pages[0]), (std::vector<std::string>{"Date:12/01/92", "\t\tx"}));
+  EXPECT_EQ(job.pages[0].back().kind, DrawOp::Kind::Line);
+  EXPECT_FALSE(job.pages[0].front().opaque) << "paper is the background";
+  EXPECT_EQ(job.pages[0].front().rect.bottom, 21) << "a line of the printer's height";
+  EXPECT_EQ(textsOf(job.pages[1]), std::vector<std::string>{"page two"});
+  EXPECT_TRUE(FindWindow(main)->surface.empty() || textsOf(FindWindow(main)->surface).empty())
+      << "nothing printed shows on a window";
+  EXPECT_EQ(GetPhysPageSize(printer).y, 0) << "deleted";
+}
+
+// An abort procedure that answers as told and counts its calls.
+int abortAnswer = 1;
+std::vector<int> abortCodes;
+int countingAbort(HDC, int code) {
+  abortCodes.push_back(code);
+  return abortAnswer;
+}
+
+TEST_F(PrintingTest, AJobThatFailsOrIsLeftIsDroppedWhole) {
+  struct Case {
+    const char* label;
+    std::function<void(FakeBackend&)> arrange;
+    std::function<int(HDC)> end;  // what ends the job, after two pages drawn
+    int result;
+    const char* why;          // PrintErrorText afterwards
+    std::vector<int> asked;  // the abort procedure's codes, page by page
+  };
+  const Case cases[] = {
+      {"a page fails", [](FakeBackend& f) { f.failPage = 1; }, [](HDC dc) { return EndDoc(dc); }, SP_ERROR,
+       "the page jammed", {0, SP_OUTOFDISK}},
+      {"the end fails", [](FakeBackend& f) { f.failFinish = true; }, [](HDC dc) { return EndDoc(dc); }, SP_ERROR,
+       "the disk is full", {0, 0}},
+      {"the abort procedure cancels", [](FakeBackend&) { abortAnswer = 0; }, [](HDC dc) { return EndDoc(dc); },
+       SP_APPABORT, "The print job was cancelled.", {0, 0}},
+      {"aborted", [](FakeBackend&) {}, [](HDC dc) { return AbortDoc(dc); }, 1, "", {0}},
+      {"deleted unended", [](FakeBackend&) {}, [](HDC dc) { return DeleteDC(dc) ? 1 : 0; }, 1, "", {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeBackend fresh;
+    SetBackend(&fresh);
+    abortAnswer = 1;
+    abortCodes.clear();
+    const HDC printer = CreateDC("PSCRIPT", "Laser", "LPT1:");
+    ASSERT_NE(printer, 0u);
+    ASSERT_GT(Escape(printer, SETABORTPROC, countingAbort), 0);
+    ASSERT_GT(StartDoc(printer, "job"), 0);
+    TextOut(printer, 1, 1, "one");
+    ASSERT_GT(EndPage(printer), 0);
+    c.arrange(fresh);
+    TextOut(printer, 1, 1, "two");
+    EXPECT_EQ(c.end(printer), c.result);
+    EXPECT_EQ(PrintErrorText(), c.why);
+    ASSERT_EQ(fresh.jobs.size(), 1u);
+    EXPECT_FALSE(fresh.jobs[0].finished);
+    EXPECT_TRUE(fresh.jobs[0].dropped);
+    EXPECT_EQ(abortCodes, c.asked) << "asked as each page went";
+    EXPECT_EQ(EndDoc(printer), SP_ERROR) << "nothing of it goes on";
+    if (GetPhysPageSize(printer).x != 0) {
+      fresh.failPage = -1;
+      fresh.failFinish = false;
+      abortAnswer = 1;
+      EXPECT_GT(StartDoc(printer, "again"), 0) << "the printer takes a new job";
+    }
+    DeleteDC(printer);
+    SetBackend(nullptr);
+  }
+}
+
+TEST_F(PrintingTest, NoPrinterNoDc) {
+  fake.refusePrinter = true;
+  EXPECT_EQ(CreateDC("HPPCL", "Nowhere", "LPT1:"), 0u);
+  EXPECT_EQ(PrintErrorText(), "no printer here");
+  fake.refusePrinter = false;
+  EXPECT_EQ(CreateDC("HPPCL", "", "LPT1:"), 0u) << "a printer needs a name";
+  EXPECT_FALSE(PrintErrorText().empty());
+  SetBackend(nullptr);
+  EXPECT_EQ(CreateDC("HPPCL", "LaserJet", "LPT1:"), 0u);
+  EXPECT_FALSE(PrintErrorText().empty());
+
+  // Calls on what is not a printer's DC fail quietly.
+  const HDC screen = GetDC(0);
+  EXPECT_EQ(StartDoc(screen, "x"), SP_ERROR);
+  EXPECT_EQ(EndPage(screen), SP_ERROR);
+  EXPECT_EQ(GetPhysPageSize(screen).x, 0);
+  EXPECT_FALSE(DeleteDC(screen)) << "a window's DC is released, not deleted";
+  EXPECT_EQ(Escape(screen, 4242), 0) << "unknown escapes are not supported";
+  ReleaseDC(0, screen);
+}
+
+TEST_F(PrintingTest, APrinterGoesWithItsBackend) {
+  const HDC printer = CreateDC("HPPCL", "LaserJet", "LPT1:");
+  ASSERT_GT(StartDoc(printer, "job"), 0);
+  EXPECT_EQ(ReleaseDC(0, printer), 0) << "a printer's DC goes by DeleteDC";
+  EXPECT_EQ(GetPhysPageSize(printer).x, 1000);
+  FakeBackend other;
+  SetBackend(&other);
+  EXPECT_TRUE(fake.jobs[0].dropped);
+  EXPECT_EQ(GetPhysPageSize(printer).x, 0);
+  EXPECT_FALSE(DeleteDC(printer));
+}
+
+TEST_F(PrintingTest, APdfIsAFileOfTheWorkingFolderAsTheUserSpelledIt) {
+  testing_support::TempDir folder;  // the working folder, with a profile of its own
+  std::filesystem::create_directory(folder / "Reports");
+  struct Case {
+    const char* label;
+    const char* entry;  // the profile's printer entry
+    const char* driver;
+    std::string port;             // as the program passes it
+    std::filesystem::path file;  // "" when refused
+  };
+  const Case cases[] = {
+      {"relative to the working folder", "Report,PDF,listing.pdf", "PDF", "listing.pdf", folder / "listing.pdf"},
+      {"the profile's spelling of a port in capitals", "Report,pdf,Reports/May.pdf", "pdf", "REPORTS/MAY.PDF",
+       folder / "Reports" / "May.pdf"},
+      {"capitals the profile does not have stay", "Report,PDF,other.pdf", "Pdf", "OUT.PDF", folder / "OUT.PDF"},
+      {"an absolute path", "", "PDF", (folder / "Reports" / "a.pdf").string(), folder / "Reports" / "a.pdf"},
+      {"a missing folder", "", "PDF", "nowhere/listing.pdf", ""},
+      {"a folder", "", "PDF", "Reports", ""},
+      {"no name", "", "PDF", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(WriteProfileString("windows", "device", c.entry));
+    fake.printerRequests.clear();
+    const HDC printer = CreateDC(c.driver, "Report", c.port);
+    if (c.file.empty()) {
+      EXPECT_EQ(printer, 0u);
+      EXPECT_TRUE(fake.printerRequests.empty()) << "refused before the backend is asked";
+      EXPECT_FALSE(PrintErrorText().empty());
+      continue;
+    }
+    ASSERT_NE(printer, 0u) << PrintErrorText();
+    ASSERT_EQ(fake.printerRequests.size(), 1u);
+    EXPECT_EQ(fake.printerRequests[0].file, c.file);
+    DeleteDC(printer);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What the layer passes on to the backend, and what it answers without one:
 // message boxes, help, strings, cursors, screen measures and the reset.
+#include <string>
 #include <vector>
 
 #include "platform/ui/messagebox.h"
@@ -53,6 +54,33 @@ TEST_F(ServicesTest, HelpIsPassedOnAndTheLastRequestKept) {
   EXPECT_EQ(LastHelpRequest().command, HELP_INDEX);
   SetClipboardText("page");
   EXPECT_EQ(fake.clipboardTexts, std::vector<std::string>{"page"});
+}
+
+TEST_F(ServicesTest, TheClipboardTakesABlockOfTextWhole) {
+  FakeBackend fake;
+  SetBackend(&fake);
+  // A copy fills a block of 65535 bytes: its lines, a zero byte, then whatever.
+  std::string block(65535, 'x');
+  std::string lines;
+  while (lines.size() + 82 < block.size()) lines += std::string(80, 'L') + "\r\n";
+  block.replace(0, lines.size(), lines);
+  block[lines.size()] = '\0';
+  std::string full(65534, 'y');
+  full.push_back('\0');
+
+  EXPECT_FALSE(SetClipboardData(CF_TEXT, "not open")) << "only while open";
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_FALSE(OpenClipboard(0)) << "open already";
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_FALSE(SetClipboardData(2, "a bitmap")) << "text only";
+  EXPECT_TRUE(SetClipboardData(CF_TEXT, block));
+  EXPECT_TRUE(SetClipboardData(CF_TEXT, full));
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_FALSE(CloseClipboard());
+  EXPECT_FALSE(EmptyClipboard());
+  ASSERT_EQ(fake.clipboardTexts.size(), 2u);
+  EXPECT_EQ(fake.clipboardTexts[0], lines) << "up to the zero byte";
+  EXPECT_EQ(fake.clipboardTexts[1].size(), 65534u) << "a full block, whole";
 }
 
 TEST_F(ServicesTest, StringsLoadIntoBuffersOfAnySize) {

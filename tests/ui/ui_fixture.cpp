@@ -65,6 +65,74 @@ int FakeBackend::messageBox(ui::HWND, const std::string& text, const std::string
   return answer;
 }
 
+namespace {
+
+class FakePrintJob final : public ui::PrintJob {
+ public:
+  FakePrintJob(FakeBackend& backend, std::size_t index) : backend_(backend), index_(index) {}
+  ~FakePrintJob() override {
+    if (!job().finished) job().dropped = true;
+  }
+  FakePrintJob(const FakePrintJob&) = delete;
+  FakePrintJob& operator=(const FakePrintJob&) = delete;
+
+  bool page(const std::vector<ui::DrawOp>& drawing, std::string* error) override {
+    if (static_cast<int>(job().pages.size()) == backend_.failPage) {
+      *error = "the page jammed";
+      return false;
+    }
+    job().pages.push_back(drawing);
+    return true;
+  }
+  bool finish(std::string* error) override {
+    if (backend_.failFinish) {
+      *error = "the disk is full";
+      return false;
+    }
+    job().finished = true;
+    return true;
+  }
+
+ private:
+  FakeJob& job() { return backend_.jobs[index_]; }
+  FakeBackend& backend_;
+  std::size_t index_;
+};
+
+class FakePrinter final : public ui::Printer {
+ public:
+  explicit FakePrinter(FakeBackend& backend) : backend_(backend) {}
+  ui::SIZE pageSize() override { return {1000, 2000}; }
+  ui::TEXTMETRIC fontMetrics() override {
+    ui::TEXTMETRIC tm;
+    tm.tmHeight = 20;
+    tm.tmAscent = 16;
+    tm.tmDescent = 4;
+    tm.tmAveCharWidth = 10;
+    tm.tmMaxCharWidth = 10;
+    return tm;
+  }
+  int textWidth(std::string_view text) override { return 10 * static_cast<int>(text.size()); }
+  std::unique_ptr<ui::PrintJob> start(const std::string& name, std::string*) override {
+    backend_.jobs.push_back(FakeJob{name, {}, false, false});
+    return std::make_unique<FakePrintJob>(backend_, backend_.jobs.size() - 1);
+  }
+
+ private:
+  FakeBackend& backend_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::Printer> FakeBackend::printer(const ui::PrinterRequest& request, std::string* error) {
+  printerRequests.push_back(request);
+  if (refusePrinter) {
+    *error = "no printer here";
+    return nullptr;
+  }
+  return std::make_unique<FakePrinter>(*this);
+}
+
 ui::TEXTMETRIC FakeBackend::fontMetrics(const ui::FontSpec&) {
   ui::TEXTMETRIC tm;
   tm.tmHeight = charHeight;

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ DialogHook& dialogHook();
 ui::LRESULT TestWndProc(ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam);
 bool TestDlgProc(ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam);
 
+// A print job as the fake printer got it.
+struct FakeJob {
+  std::string name;
+  std::vector<std::vector<ui::DrawOp>> pages;
+  bool finished = false;
+  bool dropped = false;  // destroyed unfinished
+};
+
 class FakeBackend : public ui::Backend {
  public:
   // Each waitForInput runs the next step; with none left it posts a quit
@@ -57,6 +66,15 @@ class FakeBackend : public ui::Backend {
   std::vector<bool> cursors;
   std::vector<std::string> helpKeys;
   std::vector<std::string> clipboardTexts;
+
+  // The printer: a 1000 x 2000 sheet, characters 10 x 20. Every request
+  // for one is kept; refusePrinter makes none exist, failPage makes that
+  // page (from 0) fail, failFinish the end of a job.
+  std::vector<ui::PrinterRequest> printerRequests;
+  std::vector<FakeJob> jobs;
+  bool refusePrinter = false;
+  int failPage = -1;
+  bool failFinish = false;
   int surfaceChanges = 0;
   int beeps = 0;
 
@@ -70,6 +88,7 @@ class FakeBackend : public ui::Backend {
   void beep() override { ++beeps; }
   void help(const std::string&, unsigned, const std::string& key) override { helpKeys.push_back(key); }
   void clipboard(const std::string& text) override { clipboardTexts.push_back(text); }
+  std::unique_ptr<ui::Printer> printer(const ui::PrinterRequest& request, std::string* error) override;
   ui::TEXTMETRIC fontMetrics(const ui::FontSpec& font) override;
   int textWidth(const ui::FontSpec& font, std::string_view text) override;
   ui::SIZE screenSize() override { return ui::SIZE{800, 600}; }

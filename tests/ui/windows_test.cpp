@@ -1,5 +1,6 @@
 // Windows: the main window and its frame, activation and focus as windows
 // come and go, destruction, handles that are never reused, and size states.
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -220,6 +221,60 @@ TEST_F(WindowTest, ActivationByTheUserWaitsForDispatch) {
   EXPECT_EQ(GetActiveWindow(), d) << "nothing happens inside the backend's call";
   pump();
   EXPECT_EQ(GetActiveWindow(), main);
+}
+
+TEST_F(WindowTest, TheWindowHearsHowItWasActivated) {
+  main = makeMain();
+  const HWND d = dialog();
+  pump();
+  // The wParam of each window's last WM_ACTIVATE that made it active.
+  const auto how = [](HWND w) {
+    const auto got = eventsOf(w, WM_ACTIVATE);
+    return got.empty() ? WPARAM{99} : LOWORD(got.back().wParam);
+  };
+  struct Step {
+    const char* label;
+    std::function<void()> act;
+    HWND active;
+    WPARAM heard;
+    std::size_t activations;  // WM_ACTIVATE that made a window active
+  };
+  const Step steps[] = {
+      {"a click, as scenarios activate", [&] { UserActivate(main); }, main, WA_CLICKACTIVE, 1},
+      {"the keyboard or window manager", [&] { UserActivate(d, WA_ACTIVE); }, d, WA_ACTIVE, 1},
+      {"the program", [&] { SetActiveWindow(main); }, main, WA_ACTIVE, 1},
+      {"news of an activation, then the click that made it",
+       [&] {
+         UserActivate(d, WA_ACTIVE);
+         UserActivate(d, WA_CLICKACTIVE);
+       },
+       d, WA_CLICKACTIVE, 1},
+      {"the click first", [&] {
+         UserActivate(main, WA_CLICKACTIVE);
+         UserActivate(main, WA_ACTIVE);
+       },
+       main, WA_CLICKACTIVE, 1},
+      {"a click on the active window", [&] { UserActivate(main); }, main, WA_CLICKACTIVE, 0},
+      {"to and fro: the last wins", [&] {
+         UserActivate(d);
+         UserActivate(main);
+         UserActivate(d, WA_ACTIVE);
+       },
+       d, WA_ACTIVE, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    events().clear();
+    step.act();
+    pump();
+    EXPECT_EQ(GetActiveWindow(), step.active);
+    std::size_t made = 0;
+    for (const auto& e : eventsOf(WM_ACTIVATE)) made += LOWORD(e.wParam) != WA_INACTIVE ? 1 : 0;
+    EXPECT_EQ(made, step.activations);
+    if (step.activations > 0) {
+      EXPECT_EQ(how(step.active), step.heard);
+    }
+  }
 }
 
 TEST_F(WindowTest, SystemCommandsChangeTheSizeState) {

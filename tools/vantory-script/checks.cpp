@@ -277,7 +277,8 @@ size_t Runner::takePrintJobs() {
 
 Verdict Runner::checkNoPrint(const Call&) {
   const auto& jobs = session_.record.printJobs;
-  if (takePrintJobs() == jobs.size()) return Verdict::pass();
+  // A job dropped unended leaves the record: fewer jobs than were checked is none new.
+  if (takePrintJobs() >= jobs.size()) return Verdict::pass();
   const auto& job = jobs.back();
   return Verdict::fail("expected no print job, got job " + Quote(job.name) + " of " + std::to_string(job.pages.size()) +
                        " pages");

@@ -1,5 +1,7 @@
 #include "platform/ui/headless/headless.h"
 
+#include <memory>
+
 namespace ui::headless {
 namespace {
 
@@ -15,6 +17,47 @@ TEXTMETRIC metricsOf(int width, int height) {
   tm.tmMaxCharWidth = width;
   return tm;
 }
+
+// Every printer prints into the backend's print hooks, with the fixed
+// printer measures.
+class HookedJob final : public ui::PrintJob {
+ public:
+  explicit HookedJob(QuietBackend& backend) : backend_(backend) {}
+  ~HookedJob() override {
+    if (!finished_) backend_.printJobDropped();
+  }
+  HookedJob(const HookedJob&) = delete;
+  HookedJob& operator=(const HookedJob&) = delete;
+
+  bool page(const std::vector<DrawOp>& drawing, std::string*) override {
+    backend_.printPage(drawing);
+    return true;
+  }
+  bool finish(std::string*) override {
+    finished_ = true;
+    backend_.printJobEnded();
+    return true;
+  }
+
+ private:
+  QuietBackend& backend_;
+  bool finished_ = false;
+};
+
+class HookedPrinter final : public Printer {
+ public:
+  explicit HookedPrinter(QuietBackend& backend) : backend_(backend) {}
+  SIZE pageSize() override { return backend_.printerPageSize(); }
+  TEXTMETRIC fontMetrics() override { return backend_.printerFontMetrics(); }
+  int textWidth(std::string_view text) override { return backend_.printerTextWidth(text); }
+  std::unique_ptr<ui::PrintJob> start(const std::string& name, std::string*) override {
+    backend_.printJobStarted(name);
+    return std::make_unique<HookedJob>(backend_);
+  }
+
+ private:
+  QuietBackend& backend_;
+};
 
 }  // namespace
 
@@ -144,6 +187,10 @@ std::tm QuietBackend::localTime() { return MakeLocalTime(12, 1, 92); }
 
 std::tm HeadlessBackend::localTime() { return today_; }
 
+std::unique_ptr<Printer> QuietBackend::printer(const PrinterRequest&, std::string*) {
+  return std::make_unique<HookedPrinter>(*this);
+}
+
 void HeadlessBackend::printJobStarted(const std::string& name) { record_.printJobs.push_back({name, {}, false}); }
 
 void HeadlessBackend::printPage(const std::vector<DrawOp>& drawing) {
@@ -159,11 +206,16 @@ void HeadlessBackend::printJobEnded() {
   if (!record_.printJobs.empty()) record_.printJobs.back().ended = true;
 }
 
-SIZE HeadlessBackend::printerPageSize() const { return {kPageWidth, kPageHeight}; }
+// Nothing of a dropped job came out of the printer.
+void HeadlessBackend::printJobDropped() {
+  if (!record_.printJobs.empty() && !record_.printJobs.back().ended) record_.printJobs.pop_back();
+}
 
-TEXTMETRIC HeadlessBackend::printerFontMetrics() const { return metricsOf(kPrinterCharWidth, kPrinterCharHeight); }
+SIZE QuietBackend::printerPageSize() const { return {kPageWidth, kPageHeight}; }
 
-int HeadlessBackend::printerTextWidth(std::string_view text) const {
+TEXTMETRIC QuietBackend::printerFontMetrics() const { return metricsOf(kPrinterCharWidth, kPrinterCharHeight); }
+
+int QuietBackend::printerTextWidth(std::string_view text) const {
   return kPrinterCharWidth * static_cast<int>(text.size());
 }
 

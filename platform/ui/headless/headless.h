@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ inline constexpr int kPrinterCharHeight = 50;
 
 // A backend that shows nothing and measures as every headless run does;
 // what waiting for input and message boxes mean is left to the subclass.
+// Any printer exists: its jobs reach the print hooks below, which keep
+// nothing here.
 class QuietBackend : public Backend {
  public:
   void windowChanged(HWND) override {}
@@ -49,6 +52,18 @@ class QuietBackend : public Backend {
   int menuBarHeight() override;
   // 1 December 1992, midnight, unless a subclass keeps another day.
   std::tm localTime() override;
+  std::unique_ptr<Printer> printer(const PrinterRequest& request, std::string* error) override;
+
+  // Print jobs, as their printers' calls arrive: a start, one call per page
+  // with the page's drawing, then the end, or the drop of a job never ended.
+  virtual void printJobStarted(const std::string&) {}
+  virtual void printPage(const std::vector<DrawOp>&) {}
+  virtual void printJobEnded() {}
+  virtual void printJobDropped() {}
+  // The printer's measures.
+  SIZE printerPageSize() const;
+  TEXTMETRIC printerFontMetrics() const;
+  int printerTextWidth(std::string_view text) const;
 };
 
 struct ShownBox {
@@ -83,7 +98,7 @@ struct PrintedPage {
 struct PrintJob {
   std::string name;
   std::vector<PrintedPage> pages;
-  bool ended = false;
+  bool ended = false;  // false while under way; a job dropped unended goes from the record
 };
 
 // Everything the backend saw besides the model, oldest first.
@@ -137,16 +152,12 @@ class HeadlessBackend : public QuietBackend {
 
   std::tm localTime() override;
 
-  // Print jobs. HOOK: the layer has no printing yet; when it gets print
-  // jobs, its printing calls reach the backend here (start, one call per
-  // page with the page's drawing, end), and the measures below answer its
-  // questions about the page and the printer font.
-  void printJobStarted(const std::string& name);
-  void printPage(const std::vector<DrawOp>& drawing);
-  void printJobEnded();
-  SIZE printerPageSize() const;
-  TEXTMETRIC printerFontMetrics() const;
-  int printerTextWidth(std::string_view text) const;
+  // Print jobs go into the record, page by page; what was printed is
+  // what was drawn (headless.cpp says which drawing counts).
+  void printJobStarted(const std::string& name) override;
+  void printPage(const std::vector<DrawOp>& drawing) override;
+  void printJobEnded() override;
+  void printJobDropped() override;
 
   // Whether the scenario has given the main window a size of its own; until
   // then the backend holds its client area at 940 x 640.

@@ -20,6 +20,7 @@
 #include "platform/ui/qt/fonts.h"
 #include "platform/ui/qt/helpviewer.h"
 #include "platform/ui/qt/mainview.h"
+#include "platform/ui/qt/printing.h"
 #include "platform/ui/qt/qtbackend.h"
 
 namespace ui::qt {
@@ -389,6 +390,10 @@ void QtBackend::clipboard(const std::string& text) {
   QGuiApplication::clipboard()->setText(lines);
 }
 
+std::unique_ptr<Printer> QtBackend::printer(const PrinterRequest& request, std::string* error) {
+  return MakePrinter(request, error);
+}
+
 TEXTMETRIC QtBackend::fontMetrics(const FontSpec& font) { return MetricsOf(font); }
 
 int QtBackend::textWidth(const FontSpec& font, std::string_view text) { return WidthOf(font, text); }
@@ -444,6 +449,15 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
   }
 
   switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      // A press in a window the model does not have active is what
+      // activates it: the window hears it was activated by a click.
+      const HWND top = HwndOf(widget->window());
+      if (top != 0 && !syncing() && GetActiveWindow() != top) {
+        Deliver([top] { UserActivate(top, WA_CLICKACTIVE); });
+      }
+      return false;
+    }
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
       if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
@@ -466,7 +480,7 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
         const HWND hwnd = HwndOf(window);
         const Window* model = hwnd != 0 ? FindWindow(hwnd) : nullptr;
         if (model == nullptr || !model->enabled || GetActiveWindow() == hwnd) return;
-        Deliver([hwnd] { UserActivate(hwnd); });
+        Deliver([hwnd] { UserActivate(hwnd, WA_ACTIVE); });
       });
       return false;
     }

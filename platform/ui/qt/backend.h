@@ -61,6 +61,7 @@ class QtBackend final : public QObject, public Backend {
   void beep() override;
   void help(const std::string& file, unsigned command, const std::string& key) override;
   void clipboard(const std::string& text) override;
+  std::unique_ptr<Printer> printer(const PrinterRequest& request, std::string* error) override;
 
   TEXTMETRIC fontMetrics(const FontSpec& font) override;
   int textWidth(const FontSpec& font, std::string_view text) override;

@@ -81,23 +81,27 @@ void ForgetFonts() {
   measures().clear();
 }
 
-QFont FixedPitchLike(const QFont& base) {
-  // The system's fixed font is not always one Qt finds fixed (some
-  // machines map it to a family with a few wide glyphs): take the first
-  // family that really is.
-  const int size = std::max(1, QFontInfo(base).pixelSize());
-  QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  for (const char* family : {"DejaVu Sans Mono", "Liberation Mono", "Courier New", "Monospace"}) {
-    QFont font(family);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(size);
-    if (QFontInfo(font).fixedPitch()) return font;
+QFont FixedPitchFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setKerning(false);
+  if (QFontInfo(font).fixedPitch()) return font;
+  // The desktop's monospace choice may be a face with a few wide glyphs,
+  // which Qt does not count as fixed pitch; a face that is goes first.
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)) {
+      font.setFamily(family);
+      break;
+    }
   }
-  fallback.setStyleHint(QFont::TypeWriter);
-  fallback.setFixedPitch(true);
-  fallback.setPixelSize(size);
-  return fallback;
+  return font;
+}
+
+QFont FixedPitchLike(const QFont& base) {
+  QFont font = FixedPitchFont();
+  font.setPixelSize(std::max(1, QFontInfo(base).pixelSize()));
+  return font;
 }
 
 TEXTMETRIC MetricsOf(const FontSpec& spec) {

@@ -15,7 +15,9 @@ namespace ui::qt {
 
 QFont FontOf(const FontSpec& spec);
 void ForgetFonts();  // before the application object is destroyed
-// A fixed-pitch font as tall as base, for texts padded into columns.
+// A fixed-pitch font of the desktop's, for texts padded into columns; and
+// one as tall as base.
+QFont FixedPitchFont();
 QFont FixedPitchLike(const QFont& base);
 TEXTMETRIC MetricsOf(const FontSpec& spec);
 int WidthOf(const FontSpec& spec, std::string_view text);

@@ -45,7 +45,7 @@ void drawText(QPainter& painter, const DrawOp& op) {
   const int baseline = op.rect.top + metrics.ascent();
   const int defaultStep = 8 * MetricsOf(op.font).tmAveCharWidth;
   const auto width = [&metrics](std::string_view piece) { return metrics.horizontalAdvance(ToQ(piece)); };
-  for (const TextRun& run : TabRuns(op.text, op.tabs, defaultStep, width)) {
+  for (const TextRun& run : TabRuns(op.text, op.tabs, defaultStep, width, op.tabOrigin)) {
     painter.drawText(QPoint(op.rect.left + run.x, baseline), ToQ(run.text));
   }
 }
@@ -66,6 +66,20 @@ void drawLine(QPainter& painter, const DrawOp& op) {
 }
 
 void drawOp(QPainter& painter, const DrawOp& op) {
+  if (op.kind == DrawOp::Kind::Text) {
+    drawText(painter, op);
+  } else {
+    DrawShape(painter, op);
+  }
+}
+
+bool sameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void DrawShape(QPainter& painter, const DrawOp& op) {
   switch (op.kind) {
     case DrawOp::Kind::Fill:
       painter.fillRect(rectOf(op.rect), ColorOf(op.color));
@@ -84,16 +98,9 @@ void drawOp(QPainter& painter, const DrawOp& op) {
       drawLine(painter, op);
       break;
     case DrawOp::Kind::Text:
-      drawText(painter, op);
       break;
   }
 }
-
-bool sameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-}  // namespace
 
 void WheelToScroll(HWND hwnd, const QWheelEvent* event) {
   // A touchpad sends small steps; they add up to whole notches.

@@ -10,6 +10,8 @@
 #include "platform/ui/qt/backend.h"
 #include "platform/ui/qt/menus.h"
 
+class QPainter;
+
 namespace ui::qt {
 
 // Paints the surface: every drawing call still on it, in order, over the
@@ -74,6 +76,10 @@ class MainView final : public QWidget, public TopLevel {
   bool reporting_ = false;  // inside UserResize: the new rectangle is ours
   bool reportPending_ = false;
 };
+
+// Draws a fill, frame or line of a surface or a printed page; texts are the
+// caller's, each in its own font.
+void DrawShape(QPainter& painter, const DrawOp& op);
 
 // What one notch of the wheel scrolls, in lines.
 inline constexpr int kWheelLines = 3;

@@ -5,24 +5,27 @@
 namespace ui::qt {
 namespace {
 
-int nextStop(int pen, const std::vector<int>& stops, int defaultStep) {
+long long nextStop(long long pen, const std::vector<int>& stops, int defaultStep) {
   for (int stop : stops) {
     if (stop > pen) return stop;
   }
-  const int step = defaultStep > 0 ? defaultStep : 1;
-  return (pen / step + 1) * step;
+  const long long step = defaultStep > 0 ? defaultStep : 1;
+  const long long below = pen >= 0 ? pen / step : -((-pen + step - 1) / step);  // rounded down
+  return (below + 1) * step;
 }
 
 }  // namespace
 
 std::vector<TextRun> TabRuns(std::string_view text, const std::vector<int>& stops, int defaultStep,
-                             const WidthFunction& width) {
+                             const WidthFunction& width, int origin) {
   std::vector<TextRun> runs;
-  int pen = 0;
+  // The pen counts from the origin; runs are placed from the left edge.
+  const long long start = -static_cast<long long>(origin);
+  long long pen = start;
   for (;;) {
     const std::size_t tab = text.find('\t');
     const std::string_view piece = text.substr(0, tab);
-    if (!piece.empty()) runs.push_back({pen, piece});
+    if (!piece.empty()) runs.push_back({static_cast<int>(pen - start), piece});
     if (tab == std::string_view::npos) break;
     pen = nextStop(pen + (piece.empty() ? 0 : width(piece)), stops, defaultStep);
     text.remove_prefix(tab + 1);

@@ -18,10 +18,11 @@ struct TextRun {
 using WidthFunction = std::function<int(std::string_view)>;
 
 // Splits text at its tabs, as the layer measures a tabbed text: a tab moves
-// to the first stop (pixels from the text's left edge) past the pen; with no
-// stops, or past the last, to the next multiple of defaultStep.
+// to the first stop past the pen; with no stops, or past the last, to the
+// next multiple of defaultStep. Stops and steps count from the tab origin,
+// origin pixels right of the text's left edge.
 std::vector<TextRun> TabRuns(std::string_view text, const std::vector<int>& stops, int defaultStep,
-                             const WidthFunction& width);
+                             const WidthFunction& width, int origin = 0);
 
 // The anchor of a help topic: the key in upper case with every character
 // that is not a letter or digit made '_' ("WHAT'S NEW" -> "WHAT_S_NEW").
