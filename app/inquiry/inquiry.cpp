@@ -40,8 +40,6 @@ std::FILE* tFile;
 
 namespace {
 
-// Activation by a mouse click.
-
 WNDPROC mainProcedure;
 HACCEL hInqAcc;
 DLGPROC aboutProcedure;
