@@ -107,12 +107,12 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
   return files;
 }
 
-struct SplitSpec {
+struct SplitRow {
   char category;
   std::int64_t cents;
 };
 
-struct ItemSpec {
+struct ItemRow {
   char account;
   std::int16_t number;
   std::string payee;
@@ -124,7 +124,7 @@ struct ItemSpec {
   bool cleared = false;
   bool voided = false;
   bool tax = false;
-  std::vector<SplitSpec> splits = {};
+  std::vector<SplitRow> splits = {};
 };
 
 // A register made with the program's own table creation and record access,
@@ -176,7 +176,7 @@ class Export : public ::testing::Test {
     ASSERT_EQ(PXRecInsert(hCategory, rCategory), PXSUCCESS);
   }
 
-  static void addItem(const ItemSpec& item) {
+  static void addItem(const ItemRow& item) {
     check_account = item.account;
     check_number = item.number;
     std::snprintf(check_payee, sizeof check_payee, "%s", item.payee.c_str());
@@ -190,7 +190,7 @@ class Export : public ::testing::Test {
     check_tax = item.tax;
     PutCheckData(rCheck);  // a blank date is refused here but the rest is written
     ASSERT_EQ(PXRecInsert(hCheck, rCheck), PXSUCCESS);
-    for (const SplitSpec& split : item.splits) {
+    for (const SplitRow& split : item.splits) {
       split_account = item.account;
       split_number = item.number;
       split_category = split.category;
@@ -299,7 +299,7 @@ class ExportGenerated : public Export {
       const PayeeText& payee = payees[next(static_cast<std::uint32_t>(payees.size()))];
       char date[9];
       std::snprintf(date, sizeof date, "%02u/%02u/92", next(12) + 1, next(28) + 1);
-      ItemSpec item{account, numbers[account]++, payee.stored, date, 1 + next(150000),
+      ItemRow item{account, numbers[account]++, payee.stored, date, 1 + next(150000),
                     i % 7 == 0 ? "memo, with \"quotes\"\nand a break" : "memo", cats[next(static_cast<std::uint32_t>(cats.size()))],
                     next(3) == 0, next(2) == 0, next(10) == 0, next(8) == 0};
       if (next(5) == 0) item.category = '\0';
@@ -331,7 +331,7 @@ class ExportGenerated : public Export {
         {{'0', 'A'}, "DB Adjustment"}, {{'0', 'D'}, "Deposit"}, {{'0', 'J'}, "CR Adjustment"},
         {{'0', 'S'}, "Service Chgs"},  {{'0', 'W'}, "Withdrawals"}, {{'1', 'G'}, "Groceries"},
         {{'1', 'W'}, "Cash"},          {{'2', 'W'}, "W"},           {{'2', 'X'}, "X"}};
-    for (const ItemSpec& item : items_) {
+    for (const ItemRow& item : items_) {
       if (item.voided) continue;
       const std::int64_t sign = item.credit ? 1 : -1;
       (*accounts)[accountNames.at(item.account)] += sign * item.cents;
@@ -343,7 +343,7 @@ class ExportGenerated : public Export {
         continue;
       }
       std::int64_t spread = 0;
-      for (const SplitSpec& split : item.splits) {
+      for (const SplitRow& split : item.splits) {
         (*categories)[side + name(split.category)] -= sign * split.cents;
         spread += split.cents;
       }
@@ -371,7 +371,7 @@ class ExportGenerated : public Export {
     return totals;
   }
 
-  std::vector<ItemSpec> items_;
+  std::vector<ItemRow> items_;
   std::map<std::string, std::string> readPayee_;
   fs::path journal_;
 };
@@ -405,7 +405,7 @@ TEST_F(ExportGenerated, HledgerTotalsAreTheStoredItemsTotals) {
 
   // Cleared items carry the mark: hledger's cleared total is theirs.
   std::int64_t cleared = 0;
-  for (const ItemSpec& item : items_) {
+  for (const ItemRow& item : items_) {
     if (item.cleared && !item.voided) cleared += item.credit ? item.cents : -item.cents;
   }
   std::int64_t reported = 0;
@@ -419,11 +419,11 @@ TEST_F(ExportGenerated, CsvItemRowsAddUpToTheRegister) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = parseCsv(run.out);
   size_t splits = 0;
-  for (const ItemSpec& item : items_) splits += item.splits.size();
+  for (const ItemRow& item : items_) splits += item.splits.size();
   ASSERT_EQ(rows.size(), 1 + items_.size() + splits);
 
   std::map<char, std::int64_t> stored, exported;
-  for (const ItemSpec& item : items_) {
+  for (const ItemRow& item : items_) {
     if (!item.voided) stored[item.account] += item.credit ? item.cents : -item.cents;
   }
   for (size_t i = 1; i < rows.size(); ++i) {
