@@ -494,7 +494,7 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* event) {
 int RunWithQt(int argc, char** argv, int (*program)()) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vantory"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("vantory"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vantory.vantory"));  // the desktop entry's id
   int result = 0;
   {
     ui::qt::QtBackend backend;
