@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/balancing/balance.h"
 #include "app/base/base.h"
 #include "app/resources/ids.h"
 #include "app/store/pdox.h"
@@ -224,7 +225,7 @@ int DoActivity(HWND hDlg, int theItem) {
       showItem(hDlg);
       break;
     case kBalanceItem:
-      // The balancing window's share of the walk: the item's line and sums.
+      BalanceOutstandingItem();
       break;
     default:
       break;

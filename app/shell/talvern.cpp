@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/balancing/balance.h"
 #include "app/balancing/clear.h"
 #include "app/corrections/correct.h"
 #include "app/corrections/void.h"
@@ -66,7 +67,7 @@ const TransactionKind kTransactionKinds[] = {
     {IDM_DATA_CORRECTIONS, &CorrectOpen, &hCorrectWnd, "CorrectDlg", CORRECTWNDPROC},
     {IDM_VOID, &VoidOpen, &hVoidWnd, "VoidDlg", VOIDWNDPROC},
     {IDM_CLEAR_CHECKS, &ClearOpen, &hClearWnd, "ClearDlg", CLEARWNDPROC},
-    {IDM_BALANCE_STATEMENT, &BalanceOpen, &hBalanceWnd, "BalanceDlg", nullptr},
+    {IDM_BALANCE_STATEMENT, &BalanceOpen, &hBalanceWnd, "BalanceDlg", BALANCEWNDPROC},
 };
 
 // The order in which the message loop offers messages to the windows.
@@ -74,6 +75,13 @@ HWND* const kDialogOrder[] = {&hCategoryWnd, &hAccountWnd, &hPayeeWnd, &hDeposit
                               &hClearWnd,    &hBalanceWnd, &hCorrectWnd, &hVoidWnd};
 
 void showError(const char* text) { MessageBox(hWnd, text, "Error", kErrorBox); }
+
+// The balance line clears the client area before it draws; what stands on
+// the client area while its window is open is drawn again over it.
+void drawClientArea() {
+  DisplayBalance();
+  RedrawBalanceSummary();
+}
 
 bool MainInit(HINSTANCE instance) {
   (void)instance;
@@ -354,7 +362,7 @@ void onCommand(HWND window, int command) {
 void onSysCommand(HWND window, WPARAM command, LPARAM lParam) {
   if (command == IDM_ABOUT) {
     DialogBox(hInst, "AboutBox", window, ABOUT);
-    DisplayBalance();
+    drawClientArea();
     return;
   }
   if (command == IDM_NEW_FEATURES) {
@@ -367,7 +375,7 @@ void onSysCommand(HWND window, WPARAM command, LPARAM lParam) {
     return;
   }
   DefWindowProc(window, WM_SYSCOMMAND, command, lParam);
-  if (system == SC_MAXIMIZE || system == SC_MINIMIZE || system == SC_MOVE || system == SC_SIZE) DisplayBalance();
+  if (system == SC_MAXIMIZE || system == SC_MINIMIZE || system == SC_MOVE || system == SC_SIZE) drawClientArea();
 }
 
 void onCreate(HWND window) {
@@ -386,6 +394,7 @@ void onPaint(HWND window) {
   RECT client;
   GetClientRect(window, &client);
   if (paint.rcPaint.bottom > client.bottom - 25) DisplayBalance();
+  RedrawBalanceSummary();
   EndPaint(window, &paint);
 }
 
@@ -410,7 +419,7 @@ LRESULT MAINWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COMMAND:
       onCommand(window, static_cast<int>(LOWORD(wParam)));
-      DisplayBalance();
+      drawClientArea();
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);
