@@ -176,10 +176,8 @@ void BM_Rollover(benchmark::State& state) {
   const fs::path prepared = bench::GeneratedRegister(items);
   for (auto _ : state) {
     const fs::path folder = freshCopy(prepared);
-    const double seconds = runProgram(folder,
-                                      {command(IDM_NEW_YEAR),
-                                       [] { ui::UserType(control(IDC_NEW_YEAR_ACCOUNT), std::string(1, kNewAccount)); }},
-                                      [] { click(IDC_OK); });
+    const Step name = [] { ui::UserType(control(IDC_NEW_YEAR_ACCOUNT), std::string(1, kNewAccount)); };
+    const double seconds = runProgram(folder, {command(IDM_NEW_YEAR), name}, [] { click(IDC_OK); });
     if (itemsOf(folder, kNewAccount) != items) fail("the rollover did not copy every item");
     state.SetIterationTime(seconds);
   }
