@@ -24,6 +24,7 @@
 // rollover.
 #include "app/yearend/newyear.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -254,7 +255,10 @@ class Pass {
  private:
   Result newIdUnused();
   int takeNumber(const ItemRecord& item);
-  PXCODE writeItem(const ItemRecord& item, std::size_t* split);
+  PXCODE writeCopies();
+  const ItemRecord* itemNumbered(int number) const;
+  PXCODE removeCleared(OwnCursor& cursor, FIELDHANDLE accountField, FIELDHANDLE numberField);
+  PXCODE renumber(const ItemRecord& item);
   PXCODE findItem(int number);
   PXCODE findSplit(const SplitRecord& split);
 
@@ -331,46 +335,80 @@ int Pass::takeNumber(const ItemRecord& item) {
   return item.number;
 }
 
+// Three passes, so that no cursor walks a table another one writes: the
+// copies first; then the cleared items and their splits removed on a walk
+// of their own, where each delete leaves the cursor on the next record
+// already read; then the open items renumbered, lowest first, after every
+// number they could land on is free.
 Result Pass::write() {
-  std::size_t split = 0;
+  PXCODE rc = writeCopies();
+  if (rc == PXSUCCESS) rc = removeCleared(items_, itemFields_.account, itemFields_.number);
+  if (rc == PXSUCCESS) rc = removeCleared(splits_, splitFields_.account, splitFields_.number);
   for (const ItemRecord& item : workingItems_) {
-    if (const PXCODE rc = writeItem(item, &split); rc != PXSUCCESS) return Result{rc, {}};
+    if (rc != PXSUCCESS) break;
+    if (!item.removed && item.target != item.number) rc = renumber(item);
   }
-  return Result{};
+  return Result{rc, {}};
 }
 
-// The item's copy and its splits' copies, then the item and its splits
-// removed or renumbered. *split is the index of the first working split not
-// handled yet; splits below the item's number belong to no item.
-PXCODE Pass::writeItem(const ItemRecord& item, std::size_t* split) {
-  char progress[32];
-  std::snprintf(progress, sizeof progress, "Processing %d", item.number);
-  SetDlgItemText(dialog_, IDC_MESSAGE_LINE, progress);
-
-  PXCODE rc = putItem(itemCopies_.record(), copyFields_, item, newAcct_, item.number);
-  if (rc == PXSUCCESS) rc = PXRecInsert(itemCopies_.table(), itemCopies_.record());
-  const bool changes = item.removed || item.target != item.number;
-  if (rc == PXSUCCESS && changes) {
-    rc = findItem(item.number);
-    if (rc == PXSUCCESS && item.removed) rc = PXRecDelete(items_.table());
-    if (rc == PXSUCCESS && !item.removed) {
-      rc = putItem(items_.record(), itemFields_, item, currentAccount, item.target);
-      if (rc == PXSUCCESS) rc = PXRecUpdate(items_.table(), items_.record());
+// The item's copy with its splits' copies, for every item. Splits of no
+// item are not copied.
+PXCODE Pass::writeCopies() {
+  PXCODE rc = PXSUCCESS;
+  std::size_t split = 0;
+  for (const ItemRecord& item : workingItems_) {
+    char progress[32];
+    std::snprintf(progress, sizeof progress, "Processing %d", item.number);
+    SetDlgItemText(dialog_, IDC_MESSAGE_LINE, progress);
+    rc = putItem(itemCopies_.record(), copyFields_, item, newAcct_, item.number);
+    if (rc == PXSUCCESS) rc = PXRecInsert(itemCopies_.table(), itemCopies_.record());
+    while (split < workingSplits_.size() && workingSplits_[split].number < item.number) ++split;
+    for (; rc == PXSUCCESS && split < workingSplits_.size() && workingSplits_[split].number == item.number; ++split) {
+      const SplitRecord& part = workingSplits_[split];
+      rc = putSplit(splitCopies_.record(), splitCopyFields_, part, newAcct_, part.number);
+      if (rc == PXSUCCESS) rc = PXRecInsert(splitCopies_.table(), splitCopies_.record());
     }
+    if (rc != PXSUCCESS) return rc;
   }
-  while (*split < workingSplits_.size() && workingSplits_[*split].number < item.number) ++*split;
-  for (; rc == PXSUCCESS && *split < workingSplits_.size() && workingSplits_[*split].number == item.number;
-       ++*split) {
-    const SplitRecord& part = workingSplits_[*split];
-    rc = putSplit(splitCopies_.record(), splitCopyFields_, part, newAcct_, part.number);
-    if (rc == PXSUCCESS) rc = PXRecInsert(splitCopies_.table(), splitCopies_.record());
-    if (rc != PXSUCCESS || !changes) continue;
-    rc = findSplit(part);
-    if (rc == PXSUCCESS && item.removed) rc = PXRecDelete(splits_.table());
-    if (rc == PXSUCCESS && !item.removed) {
-      rc = putSplit(splits_.record(), splitFields_, part, currentAccount, item.target);
-      if (rc == PXSUCCESS) rc = PXRecUpdate(splits_.table(), splits_.record());
-    }
+  return PXSUCCESS;
+}
+
+// The planned item of that number, or nullptr.
+const ItemRecord* Pass::itemNumbered(int number) const {
+  const auto at = std::lower_bound(workingItems_.begin(), workingItems_.end(), number,
+                                   [](const ItemRecord& item, int n) { return item.number < n; });
+  return at != workingItems_.end() && at->number == number ? &*at : nullptr;
+}
+
+// Walks the working account's records in the cursor's table, deleting those
+// whose number is a removed item's.
+PXCODE Pass::removeCleared(OwnCursor& cursor, FIELDHANDLE accountField, FIELDHANDLE numberField) {
+  PXCODE rc = putChar(cursor.record(), accountField, currentAccount);
+  if (rc == PXSUCCESS) rc = cursor.search(1);
+  while (rc == PXSUCCESS) {
+    rc = PXRecGet(cursor.table(), cursor.record());
+    if (rc == PXERR_NOCURRREC) break;  // the last record was deleted
+    if (rc != PXSUCCESS || getChar(cursor.record(), accountField) != currentAccount) break;
+    std::int16_t number = 0;
+    PXGetShort(cursor.record(), numberField, &number);
+    const ItemRecord* item = itemNumbered(number);
+    rc = item != nullptr && item->removed ? PXRecDelete(cursor.table()) : PXRecNext(cursor.table());
+  }
+  return rc == PXERR_NOCURRREC ? PXSUCCESS : walkEnded(rc);
+}
+
+// The open item and its splits under the item's new number.
+PXCODE Pass::renumber(const ItemRecord& item) {
+  PXCODE rc = findItem(item.number);
+  if (rc == PXSUCCESS) rc = putItem(items_.record(), itemFields_, item, currentAccount, item.target);
+  if (rc == PXSUCCESS) rc = PXRecUpdate(items_.table(), items_.record());
+  const auto [first, last] = std::equal_range(
+      workingSplits_.begin(), workingSplits_.end(), SplitRecord{item.number, '\0', {}},
+      [](const SplitRecord& a, const SplitRecord& b) { return a.number < b.number; });
+  for (auto part = first; rc == PXSUCCESS && part != last; ++part) {
+    rc = findSplit(*part);
+    if (rc == PXSUCCESS) rc = putSplit(splits_.record(), splitFields_, *part, currentAccount, item.target);
+    if (rc == PXSUCCESS) rc = PXRecUpdate(splits_.table(), splits_.record());
   }
   return rc;
 }

@@ -122,4 +122,52 @@ bool FloorCommit::run() {
   return rc == SQLITE_DONE;
 }
 
+FloorCopy::FloorCopy(const std::filesystem::path& folder, const std::vector<Source>& sources) {
+  if (sqlite3_open_v2((folder / kRegisterFile).c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
+  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL;PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return;
+  }
+  for (const Source& source : sources) {
+    // The copy's definition is the table's own, key and all, under another name.
+    std::string definition;
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?1", -1, &find, nullptr);
+    sqlite3_bind_text(find, 1, source.table.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(find) == SQLITE_ROW) definition = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
+    sqlite3_finalize(find);
+    const std::size_t fields = definition.find('(');
+    if (fields == std::string::npos) return;
+    const std::string copy = "\"floor_" + source.table + "\"";
+    const std::string create = "CREATE TABLE " + copy + definition.substr(fields);
+    if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    const std::string insert =
+        "INSERT INTO " + copy + " SELECT * FROM \"" + source.table + "\" WHERE \"" + source.accountField + "\" = ?1";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return;
+    copies_.push_back(stmt);
+  }
+  ready_ = true;
+}
+
+FloorCopy::~FloorCopy() {
+  for (sqlite3_stmt* stmt : copies_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+std::int64_t FloorCopy::run(char account) {
+  if (!ready_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return -1;
+  const char text[2] = {account, '\0'};
+  std::int64_t rows = 0;
+  bool copied = true;
+  for (sqlite3_stmt* stmt : copies_) {
+    sqlite3_bind_text(stmt, 1, text, 1, SQLITE_TRANSIENT);
+    copied = copied && sqlite3_step(stmt) == SQLITE_DONE;
+    sqlite3_reset(stmt);
+    if (copied) rows += sqlite3_changes(db_);
+  }
+  if (copied && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return rows;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return -1;
+}
+
 }  // namespace px

@@ -78,4 +78,32 @@ class ListingFloor {
   std::vector<char> contents_;
 };
 
+// The least a year-end pass that copies one account's rows could do: those
+// rows of the named register tables copied with one INSERT ... SELECT each
+// into keyed tables of the same layout in the same file, all in one
+// transaction, committed as durably as the engine commits. The copy tables
+// are made when the floor is made, so a fresh register suits each run.
+class FloorCopy {
+ public:
+  // A register table and the name of its account field.
+  struct Source {
+    std::string table;
+    std::string accountField;
+  };
+
+  // Only fixed names of the benchmark's own reach the statements' text.
+  FloorCopy(const std::filesystem::path& folder, const std::vector<Source>& sources);
+  ~FloorCopy();
+  FloorCopy(const FloorCopy&) = delete;
+  FloorCopy& operator=(const FloorCopy&) = delete;
+
+  // The number of rows copied, or -1 when the copy could not be made.
+  std::int64_t run(char account);
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::vector<sqlite3_stmt*> copies_;
+  bool ready_ = false;
+};
+
 }  // namespace px
