@@ -53,10 +53,12 @@ struct Result {
     }
     return found;
   }
+  // The last line.
   std::string summary() const {
-    const size_t end = out.find_last_not_of('\n');
-    const size_t start = out.rfind('\n', end);
-    return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    std::string last;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) last = line;
+    return last;
   }
 };
 
@@ -198,8 +200,9 @@ TEST_F(RegisterCheck, EachBrokenRuleIsReportedWithItsRuleAndNotesDoNotFail) {
        {"broken [category] account 0 item 100"}, "the category \\x02 is neither"},
       {"blank category letter", "UPDATE Category SET category=' ' WHERE category='W'", 1,
        {"broken [category] account 0 category (space)"}, ""},
-      {"memo longer than its field", "UPDATE Checks SET check_memo=substr(hex(zeroblob(20)),1,31) WHERE check_number=100",
-       1, {"broken [text] table Checks record 0/100"}, "check_memo holds 31 characters, more than its 30"},
+      {"memo longer than its field",
+       "UPDATE Checks SET check_memo=substr(hex(zeroblob(20)),1,31) WHERE check_number=100", 1,
+       {"broken [text] table Checks record 0/100"}, "check_memo holds 31 characters, more than its 30"},
       {"splits a cent short", "UPDATE Splits SET split_amount=2.49 WHERE split_number=101 AND split_category='A'", 1,
        {"broken [split-sum] account 0 item 101"}, "its splits add up to 12.49, its amount is 12.50"},
       {"split item without splits", "DELETE FROM Splits", 1, {"broken [split-sum] account 0 item 101"},
@@ -216,6 +219,9 @@ TEST_F(RegisterCheck, EachBrokenRuleIsReportedWithItsRuleAndNotesDoNotFail) {
        ""},
       {"a table missing", "DROP TABLE Payees; DELETE FROM px_catalog WHERE name='Payees'", 1,
        {"broken [layout] table Payees"}, "is missing"},
+      {"a table of another layout",
+       "UPDATE px_catalog SET fields=replace(fields,'payee_phone A13','payee_phone A12') WHERE name='Payees'", 1,
+       {"broken [layout] table Payees"}, "has field 8 payee_phone A12; the register's layout has payee_phone A13"},
       // Notes only.
       {"balance off by 10.00", "UPDATE Account SET account_balance=account_balance+10", 0,
        {"note [balance] account 0"}, "its balance is 67.50, its items that are not voided come to 57.50"},
@@ -245,8 +251,8 @@ TEST_F(RegisterCheck, EachBrokenRuleIsReportedWithItsRuleAndNotesDoNotFail) {
     for (const std::string& head : c.heads) broken += head.starts_with("broken") ? 1 : 0;
     const size_t notes = c.heads.size() - broken;
     std::string summary = fs::canonical(folder).string() + ": ";
-    summary += broken == 0 ? "every rule holds" : std::to_string(broken) + (broken == 1 ? " broken rule" : " broken rules");
-    if (notes > 0) summary += ", " + std::to_string(notes) + (notes == 1 ? " note" : " notes");
+    summary += broken == 0 ? "every rule holds" : std::to_string(broken) + " broken rule" + (broken == 1 ? "" : "s");
+    if (notes > 0) summary += ", " + std::to_string(notes) + " note" + (notes == 1 ? "" : "s");
     EXPECT_EQ(result.summary(), summary);
     EXPECT_EQ(filesOf(folder), before);
   }

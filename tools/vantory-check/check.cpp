@@ -428,8 +428,6 @@ class Checker {
   }
 
   void checkItems(const Table& table, bool accountsKnown) {
-    static constexpr std::pair<const char*, const char*> kFlags[] = {
-        {"check_tax", "tax"}, {"check_cleared", "cleared"}, {"check_credit", "credit"}, {"check_voided", "voided"}};
     for (const px::Row& row : table.rows) {
       const char account = charOf(table.value(row, "check_account"));
       const px::Value& number = table.value(row, "check_number");
@@ -444,12 +442,7 @@ class Checker {
         findings_.broken("category", where,
                          "the category " + letter(category) + " is neither a letter nor the split marker");
       }
-      for (const auto& [field, name] : kFlags) {
-        const px::Value& flag = table.value(row, field);
-        if (!flagOf(flag)) {
-          findings_.broken("flag", where, std::string("the ") + name + " flag is " + intText(flag) + ", not 0 or 1");
-        }
-      }
+      checkFlags(where, table, row);
       if (accountsKnown && !accounts_.contains(account)) {
         findings_.broken("account", where, "its account " + letter(account) + " is not in the account table");
       }
@@ -461,6 +454,17 @@ class Checker {
       item.payee = table.value(row, "check_payee").s;
       item.split = category == kSplitMarker;
       if (const auto n = intOf(number)) items_[{account, *n}] = item;
+    }
+  }
+
+  void checkFlags(const std::string& where, const Table& table, const px::Row& row) {
+    static constexpr std::pair<const char*, const char*> kFlags[] = {
+        {"check_tax", "tax"}, {"check_cleared", "cleared"}, {"check_credit", "credit"}, {"check_voided", "voided"}};
+    for (const auto& [field, name] : kFlags) {
+      const px::Value& flag = table.value(row, field);
+      if (!flagOf(flag)) {
+        findings_.broken("flag", where, std::string("the ") + name + " flag is " + intText(flag) + ", not 0 or 1");
+      }
     }
   }
 
@@ -494,36 +498,37 @@ class Checker {
       const px::Value& share = table.value(row, "split_amount");
       const std::string shareProblem = amountFault(share, "the share", true);
       if (!shareProblem.empty()) findings_.broken("amount", where, shareProblem);
-      if (!itemsKnown) continue;
-
-      const auto n = intOf(number);
-      const auto found = n ? items_.find({account, *n}) : items_.end();
-      const bool archivedAway = accounts_.contains(account) && accounts_[account].archive == 'A';
-      if (found == items_.end() || !found->second.split) {
-        // Archived with its items removed: the splits stay for a restore to
-        // find, even when a new item has taken the number meanwhile.
-        if (archivedAway) {
-          ++waiting_[account];
-        } else if (found == items_.end()) {
-          findings_.broken("orphan-split", where, "its item is not in the register");
-        } else {
-          findings_.broken("stray-split", where, "its item is not a split item, yet has this split");
-        }
-        continue;
-      }
-      Item& item = found->second;
-      ++item.splits;
-      if (shareProblem.empty()) {
-        item.splitSum += share.d;
-      } else {
-        item.splitSumKnown = false;
-      }
+      if (itemsKnown) matchSplit(where, account, intOf(number), shareProblem.empty() ? &share.d : nullptr);
     }
     for (const auto& [account, count] : waiting_) {
       findings_.note("archived-splits", accountWhere(account),
-                     plural(static_cast<size_t>(count), "split waits", "splits wait") +
-                         " for its item to come back: the account was archived with its items removed, and a "
-                         "restore brings them back");
+                     plural(static_cast<size_t>(count), "split waits for its item", "splits wait for their items") +
+                         ": the account was archived with its items removed, and a restore brings them back");
+    }
+  }
+
+  // A split belongs to a split item of its account and number, and adds its
+  // share (nullptr when broken) to the item's sum.
+  void matchSplit(const std::string& where, char account, std::optional<std::int64_t> number, const double* share) {
+    const auto found = number ? items_.find({account, *number}) : items_.end();
+    if (found != items_.end() && found->second.split) {
+      Item& item = found->second;
+      ++item.splits;
+      if (share != nullptr) {
+        item.splitSum += *share;
+      } else {
+        item.splitSumKnown = false;
+      }
+      return;
+    }
+    // Archived with its items removed: the splits stay for a restore to
+    // find, even when a new item has taken the number meanwhile.
+    if (accounts_.contains(account) && accounts_[account].archive == 'A') {
+      ++waiting_[account];
+    } else if (found == items_.end()) {
+      findings_.broken("orphan-split", where, "its item is not in the register");
+    } else {
+      findings_.broken("stray-split", where, "its item is not a split item, yet has this split");
     }
   }
 
