@@ -20,6 +20,7 @@
 #include "app/masters/aupdate.h"
 #include "app/masters/category.h"
 #include "app/masters/pupdate.h"
+#include "app/shell/reglock.h"
 #include "app/transactions/deposits.h"
 #include "app/transactions/wdrawals.h"
 #include "app/yearend/archive.h"
@@ -127,6 +128,14 @@ void engineNotStarted(PXCODE status) {
   const std::filesystem::path file = std::filesystem::current_path(ec) / kRegisterFile;
   const std::string text = std::string(kEngineNotStarted) + "\n\n" + PXErrMsg(status) + "\n" + file.string();
   MessageBox(hWnd, text, "Error", MB_OK);
+}
+
+// Another Vantory has this working folder: this one says so and ends.
+void alreadyRunning() {
+  std::error_code ec;
+  const std::string text =
+      "Vantory is already running on this register (" + std::filesystem::current_path(ec).string() + ").";
+  MessageBox(0, text, "Error", kErrorBox);
 }
 
 void openTable(const char* name, TABLEHANDLE* table, RECORDHANDLE* record) {
@@ -457,6 +466,14 @@ int WINMAIN(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
   std::strftime(sDate, sizeof sDate, "%m/%d/%y", &today);
   hourglass = LoadCursor(0, IDC_WAIT);
   arrow = LoadCursor(0, IDC_ARROW);
+  // Two programs on one register would each post from their own copy of
+  // the balance and counters. Taken before anything is opened or drawn, so
+  // that a second start touches nothing; held until WINMAIN returns.
+  const RegisterLock lock;
+  if (lock.state() == RegisterLock::State::InUse) {
+    alreadyRunning();
+    return 0;
+  }
   if (previous == 0 && !MainInit(instance)) return 0;
 
   hInst = instance;
