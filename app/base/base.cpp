@@ -97,3 +97,14 @@ void TransactionExit(HWND window, std::int16_t* openFlag, HWND* handle) {
   *handle = 0;
 }
 
+void FocusControl(HWND window, int id) { SetFocus(GetDlgItem(window, id)); }
+
+void ToggleCheck(HWND window, int id) { CheckDlgButton(window, id, IsDlgButtonChecked(window, id) ? 0 : 1); }
+
+bool RedMessageLine(WPARAM wParam, LPARAM lParam) {
+  if (GetDlgCtrlID(static_cast<HWND>(lParam)) != IDC_MESSAGE_LINE) return false;
+  const HDC dc = static_cast<HDC>(wParam);
+  SetTextColor(dc, RGB(255, 0, 0));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return true;
+}

@@ -59,3 +59,10 @@ void DisplayBalance();
 void TransactionInit(ui::HWND window);
 void TransactionActivate(ui::HWND window, ui::WPARAM wParam);
 void TransactionExit(ui::HWND window, std::int16_t* openFlag, ui::HWND* handle);
+
+// Small helpers the forms share.
+void FocusControl(ui::HWND window, int id);
+void ToggleCheck(ui::HWND window, int id);  // the procedure sets a box's tick itself
+// The answer to WM_CTLCOLOR that draws the message line in red on the
+// window colour; false for any other control.
+bool RedMessageLine(ui::WPARAM wParam, ui::LPARAM lParam);

@@ -80,7 +80,6 @@ std::string boxText(HWND window, int id) { return WindowText(GetDlgItem(window, 
 
 void enable(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
 
-void focus(HWND window, int id) { SetFocus(GetDlgItem(window, id)); }
 
 template <std::size_t N>
 void copyText(char (&dest)[N], const char* text) {
@@ -236,7 +235,7 @@ void SetCorrDialog(HWND window) {
   enable(window, IDC_ITEM_TAX, shown.number < kFirstCountedNumber);
   enable(window, IDC_ITEM_NUMBER, true);
   enable(window, IDC_ITEM_DATE, true);
-  focus(window, IDC_ITEM_DATE);
+  FocusControl(window, IDC_ITEM_DATE);
 }
 
 void ResetCorrDialog(HWND window) {
@@ -251,7 +250,7 @@ void ResetCorrDialog(HWND window) {
   SetDlgItemText(window, IDC_RETRIEVE, "Retrieve");
   enable(window, IDC_RETRIEVE, true);
   enable(window, IDC_ITEM_NUMBER, true);
-  focus(window, IDC_ITEM_NUMBER);
+  FocusControl(window, IDC_ITEM_NUMBER);
 }
 
 // ---------------------------------------------------------------------------
@@ -382,7 +381,7 @@ PXCODE storeCorrection(const Item& stored, const Edits& edits) {
 void onModify(HWND window) {
   Edits edits;
   if (const int fault = readEdits(window, &edits)) {
-    focus(window, fault);
+    FocusControl(window, fault);
     return;
   }
   Item stored;
@@ -425,7 +424,6 @@ void onNumberTyped(HWND window) {
   CO_Action = kRetrieve;
 }
 
-void toggle(HWND window, int id) { CheckDlgButton(window, id, IsDlgButtonChecked(window, id) ? 0 : 1); }
 
 void onInit(HWND window) {
   TransactionInit(window);
@@ -439,7 +437,7 @@ void onInit(HWND window) {
   LimitText(window, IDC_ITEM_DATE, sizeof check_date - 1);
   LimitText(window, IDC_ITEM_MEMO, sizeof check_memo - 1);
   LimitText(window, IDC_ITEM_AMOUNT, 9);
-  focus(window, IDC_ITEM_NUMBER);
+  FocusControl(window, IDC_ITEM_NUMBER);
   enable(window, IDC_SPLIT, false);
 }
 
@@ -460,7 +458,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       return true;
     case IDC_CORRECT_UNCLEAR:
     case IDC_ITEM_TAX:
-      toggle(window, id);
+      ToggleCheck(window, id);
       return true;
     case IDC_ITEM_NUMBER:
       if (code == CBN_DROPDOWN) FillItemNumberList(window, IDC_ITEM_NUMBER);
@@ -469,7 +467,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       return true;
     case IDC_ITEM_CATEGORY:
       if (code == CBN_DROPDOWN) fillCategories(window);
-      if (code == CBN_SELCHANGE) focus(window, IDC_ITEM_DATE);
+      if (code == CBN_SELCHANGE) FocusControl(window, IDC_ITEM_DATE);
       return true;
     case IDM_TRANSACTION_HELP:
       WinHelp(hWnd, kHelpFile, HELP_KEY, "CORRECTIONS");
@@ -479,14 +477,6 @@ bool onCommand(HWND window, WPARAM wParam) {
   }
 }
 
-// The message line in red on the window colour.
-bool onControlColor(WPARAM wParam, LPARAM lParam) {
-  if (GetDlgCtrlID(static_cast<HWND>(lParam)) != IDC_MESSAGE_LINE) return false;
-  const HDC dc = static_cast<HDC>(wParam);
-  SetTextColor(dc, RGB(255, 0, 0));
-  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  return true;
-}
 
 }  // namespace
 
@@ -502,7 +492,7 @@ bool CORRECTWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       PostMessage(window, WM_COMMAND, IDC_EXIT, 0);
       return true;
     case WM_CTLCOLOR:
-      return onControlColor(wParam, lParam);
+      return RedMessageLine(wParam, lParam);
     case WM_COMMAND:
       return onCommand(window, wParam);
     default:

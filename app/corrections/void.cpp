@@ -49,7 +49,6 @@ void setMessage(HWND window, const char* text) {
   SetDlgItemText(window, IDC_MESSAGE_LINE, VoidMessage);
 }
 
-void focus(HWND window, int id) { SetFocus(GetDlgItem(window, id)); }
 void enable(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
 
 void setAction(HWND window, const char* caption) { SetDlgItemText(window, IDC_RETRIEVE, caption); }
@@ -193,7 +192,7 @@ void onRetrieve(HWND window) {
   UnvoidItem = check_voided != 0;
   setAction(window, UnvoidItem ? "Un-Void" : "Void");
   enable(window, IDC_RETRIEVE, true);
-  focus(window, IDC_RETRIEVE);
+  FocusControl(window, IDC_RETRIEVE);
   VO_Action = kAct;
 }
 
@@ -268,7 +267,7 @@ void onInit(HWND window) {
   setMessage(window, "");
   ResetVoidDialog(window);
   LimitText(window, IDC_ITEM_NUMBER, 5);
-  focus(window, IDC_ITEM_NUMBER);
+  FocusControl(window, IDC_ITEM_NUMBER);
 }
 
 void onExit(HWND window) {
@@ -309,14 +308,6 @@ bool onCommand(HWND window, WPARAM wParam) {
   }
 }
 
-// The message line in red on the window colour.
-bool onControlColor(WPARAM wParam, LPARAM lParam) {
-  if (GetDlgCtrlID(static_cast<HWND>(lParam)) != IDC_MESSAGE_LINE) return false;
-  const HDC dc = static_cast<HDC>(wParam);
-  SetTextColor(dc, RGB(255, 0, 0));
-  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  return true;
-}
 
 }  // namespace
 
@@ -343,7 +334,7 @@ void ResetVoidDialog(HWND window) {
   offerBox(window, IDC_VOID_DELETE, false);
   setAction(window, "Retrieve");
   enable(window, IDC_RETRIEVE, true);
-  focus(window, IDC_ITEM_NUMBER);
+  FocusControl(window, IDC_ITEM_NUMBER);
   VO_Action = kRetrieve;
 }
 
@@ -359,7 +350,7 @@ bool VOIDWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       PostMessage(window, WM_COMMAND, IDC_EXIT, 0);
       return true;
     case WM_CTLCOLOR:
-      return onControlColor(wParam, lParam);
+      return RedMessageLine(wParam, lParam);
     case WM_COMMAND:
       return onCommand(window, wParam);
     default:

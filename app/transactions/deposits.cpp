@@ -53,7 +53,6 @@ void setMessage(HWND window, const char* text) {
   SetDlgItemText(window, IDC_MESSAGE_LINE, DepositMessage);
 }
 
-void focus(HWND window, int id) { SetFocus(GetDlgItem(window, id)); }
 
 void showNextRecord(HWND window) { SetDlgItemText(window, IDC_ITEM_NUMBER, std::to_string(NextRecord)); }
 
@@ -157,14 +156,14 @@ void prepareNext(HWND window) {
   CheckDlgButton(window, IDC_CLEAR_ADJUSTMENT, 0);
   dropSplit(window);
   InvalidateRect(hWnd, nullptr, true);
-  focus(window, IDC_ITEM_DATE);
+  FocusControl(window, IDC_ITEM_DATE);
 }
 
 void onOk(HWND window) {
   const int fault = DoDeposit(window);
   if (fault != 0) {
     dropSplit(window);
-    focus(window, fault);
+    FocusControl(window, fault);
     return;
   }
   Posting posting;
@@ -182,7 +181,7 @@ void onSplit(HWND window) {
   const int fault = DoDeposit(window);
   split_occurred = false;
   if (fault != 0) {
-    focus(window, fault);
+    FocusControl(window, fault);
     return;
   }
   if (DialogBox(hInst, "SplitDlg", window, SPLITDLGPROC) == 0) {
@@ -242,7 +241,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       return true;
     case IDC_ITEM_CATEGORY:
       if (HIWORD(wParam) == CBN_DROPDOWN) fillCategoryList(window);
-      if (HIWORD(wParam) == CBN_SELCHANGE) focus(window, IDC_ITEM_DATE);
+      if (HIWORD(wParam) == CBN_SELCHANGE) FocusControl(window, IDC_ITEM_DATE);
       return true;
     case IDM_TRANSACTION_HELP:
       WinHelp(hWnd, kHelpFile, HELP_KEY, "DEPOSITS");
@@ -268,7 +267,7 @@ void SetupDeposit(HWND window) {
   CheckDlgButton(window, IDC_CLEAR_ADJUSTMENT, 0);
   EnableWindow(GetDlgItem(window, IDC_CLEAR_ADJUSTMENT), false);
   setMessage(window, "");
-  focus(window, IDC_ITEM_DATE);
+  FocusControl(window, IDC_ITEM_DATE);
 }
 
 int DoDeposit(HWND window) {

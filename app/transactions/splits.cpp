@@ -213,21 +213,13 @@ bool onCommand(HWND dialog, WPARAM wParam) {
   }
 }
 
-// The message line is red on the window colour.
-bool onControlColor(WPARAM wParam, LPARAM lParam) {
-  if (GetDlgCtrlID(static_cast<HWND>(lParam)) != IDC_MESSAGE_LINE) return false;
-  const HDC dc = static_cast<HDC>(wParam);
-  SetTextColor(dc, RGB(255, 0, 0));
-  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  return true;
-}
 
 }  // namespace
 
 bool SPLITDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CTLCOLOR:
-      return onControlColor(wParam, lParam);
+      return RedMessageLine(wParam, lParam);
     case WM_INITDIALOG:
       onInit(dialog);
       return true;  // the list takes the focus

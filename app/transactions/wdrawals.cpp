@@ -91,7 +91,6 @@ void showNumber(HWND window, std::int16_t number) { SetDlgItemText(window, IDC_I
 
 void enable(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
 
-void focus(HWND window, int id) { SetFocus(GetDlgItem(window, id)); }
 
 PXCODE searchCategory(char letter) {
   category_account = currentAccount;
@@ -154,7 +153,7 @@ void chooseKind(HWND window, const WithdrawalKind& kind) {
   }
   proposeCategory(window, kind);
   if (kind.clearable) enable(window, IDC_CLEAR_ADJUSTMENT, true);
-  if (usersPayee(kind)) focus(window, IDC_ITEM_NUMBER);
+  if (usersPayee(kind)) FocusControl(window, IDC_ITEM_NUMBER);
 }
 
 // --- Validation: each step returns 0 or the id of the control at fault.
@@ -271,10 +270,10 @@ void prepareNext(HWND window, bool wasSplit) {
     SetDlgItemText(window, IDC_ITEM_PAYEE, "");
     SetDlgItemText(window, IDC_ITEM_MEMO, "");
     SetDlgItemText(window, IDC_ITEM_CATEGORY, "");
-    focus(window, IDC_ITEM_NUMBER);
+    FocusControl(window, IDC_ITEM_NUMBER);
   } else {
     if (wasSplit) proposeCategory(window, *chosen);
-    focus(window, IDC_ITEM_DATE);
+    FocusControl(window, IDC_ITEM_DATE);
   }
   CheckDlgButton(window, IDC_ITEM_TAX, 0);
   CheckDlgButton(window, IDC_CLEAR_ADJUSTMENT, 0);
@@ -292,7 +291,7 @@ void onOk(HWND window) {
   if (fault != 0) {
     // Parts kept for an entry that no longer validates would not match it.
     if (split_occurred) dropSplit(window);
-    focus(window, fault);
+    FocusControl(window, fault);
     return;
   }
   Posting posting;
@@ -314,7 +313,7 @@ void onSplit(HWND window) {
   const int fault = DoWithdrawal(window);
   split_occurred = 0;
   if (fault != 0) {
-    focus(window, fault);
+    FocusControl(window, fault);
     return;
   }
   PendingSplits.clear();
@@ -354,7 +353,7 @@ void onPayeeChosen(HWND window) {
       SetDlgItemText(window, IDC_ITEM_MEMO, payee_description);
     }
   }
-  focus(window, IDC_ITEM_AMOUNT);
+  FocusControl(window, IDC_ITEM_AMOUNT);
 }
 
 void fillCategories(HWND window) {
@@ -385,7 +384,6 @@ void onExit(HWND window) {
   TransactionExit(window, &WdrawalOpen, &hWdrawalWnd);
 }
 
-void toggle(HWND window, int id) { CheckDlgButton(window, id, IsDlgButtonChecked(window, id) ? 0 : 1); }
 
 bool onCommand(HWND window, WPARAM wParam) {
   const int id = static_cast<int>(LOWORD(wParam));
@@ -406,7 +404,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       return true;
     case IDC_ITEM_TAX:
     case IDC_CLEAR_ADJUSTMENT:
-      toggle(window, id);
+      ToggleCheck(window, id);
       return true;
     case IDC_ITEM_PAYEE:
       if (code == CBN_DROPDOWN) fillPayees(window);
@@ -414,7 +412,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       return true;
     case IDC_ITEM_CATEGORY:
       if (code == CBN_DROPDOWN) fillCategories(window);
-      if (code == CBN_SELCHANGE) focus(window, IDC_ITEM_DATE);
+      if (code == CBN_SELCHANGE) FocusControl(window, IDC_ITEM_DATE);
       return true;
     case IDM_TRANSACTION_HELP:
       WinHelp(hWnd, kHelpFile, HELP_KEY, "WITHDRAWALS");
@@ -424,14 +422,6 @@ bool onCommand(HWND window, WPARAM wParam) {
   }
 }
 
-// The message line in red on the window colour.
-bool onControlColor(WPARAM wParam, LPARAM lParam) {
-  if (GetDlgCtrlID(static_cast<HWND>(lParam)) != IDC_MESSAGE_LINE) return false;
-  const HDC dc = static_cast<HDC>(wParam);
-  SetTextColor(dc, RGB(255, 0, 0));
-  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  return true;
-}
 
 }  // namespace
 
@@ -454,7 +444,7 @@ void SetupWdrawal(HWND window) {
     enable(window, box, false);
   }
   setMessage(window, "");
-  focus(window, IDC_ITEM_DATE);
+  FocusControl(window, IDC_ITEM_DATE);
 }
 
 int DoWithdrawal(HWND window) {
@@ -479,7 +469,7 @@ bool WITHDRAWALWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       PostMessage(window, WM_COMMAND, IDC_EXIT, 0);
       return true;
     case WM_CTLCOLOR:
-      return onControlColor(wParam, lParam);
+      return RedMessageLine(wParam, lParam);
     case WM_COMMAND:
       return onCommand(window, wParam);
     default:
