@@ -1,9 +1,11 @@
 // Selection of a register listing: the working account's items copied from
 // Checks into the work table Sortab, one record per listed line, each with
-// the key text of the order asked for. The table is filled unkeyed and keyed
-// afterwards (DoInquiry), so the engine orders it once. By Category a split
-// item is selected through its parts only, each part a copy of the item
-// whose key names the part's category.
+// the key text of the order asked for. The table is made with its key, so
+// the records land in order as they are inserted and nothing needs copying
+// afterwards; making it and the whole walk are one unit of work, so that the
+// inserts reach the file together rather than one commit each. By Category
+// a split item is selected through its parts only, each part a copy of the
+// item whose key names the part's category.
 #include <cstdio>
 
 #include "app/base/base.h"
@@ -39,6 +41,9 @@ PXCODE createSortTable() {
     types[i] = fields[i].type;
   }
   PXCODE rc = PXTblCreate(SortabLayout.name, static_cast<int>(fields.size()), names, types);
+  if (rc != PXSUCCESS) return rc;
+  const FIELDHANDLE keyFields[] = {1, 2, 3};
+  rc = PXKeyAdd(SortabLayout.name, 3, keyFields, 0);
   if (rc != PXSUCCESS) return rc;
   // A work table: its changes need not reach the disk one by one.
   rc = PXTblOpen(SortabLayout.name, &hSort, 0, 0);
@@ -147,10 +152,7 @@ PXCODE OrderSortTable() {
     PXTblClose(hSort);
   }
   sortOpen = false;
-  const FIELDHANDLE keyFields[] = {1, 2, 3};
-  PXCODE rc = PXKeyAdd(SortabLayout.name, 3, keyFields, 0);
-  if (rc != PXSUCCESS) return rc;
-  rc = PXTblOpen(SortabLayout.name, &hSort, 0, 1);
+  PXCODE rc = PXTblOpen(SortabLayout.name, &hSort, 0, 1);
   if (rc != PXSUCCESS) return rc;
   rc = PXRecBufOpen(hSort, &rSort);
   if (rc != PXSUCCESS) {
@@ -164,8 +166,11 @@ PXCODE OrderSortTable() {
 bool SelectItems(int command) {
   const ListingKind* kind = FindListingKind(command);
   if (kind == nullptr) return false;
+  // The table, its key and its records reach the file together.
+  const bool unit = PXUnitBegin() == PXSUCCESS;
   pxError = createSortTable();
   if (pxError != PXSUCCESS) {
+    if (unit) PXUnitRollback();
     ui::SetCursor(arrow);
     ParadoxError(pxError);
     return false;
@@ -187,6 +192,14 @@ bool SelectItems(int command) {
       if (!insertSort(key)) break;
     }
     pxError = PXRecNext(hCheck);
+  }
+  if (unit) {
+    const PXCODE rc = PXUnitCommit();
+    if (rc != PXSUCCESS) {
+      ui::SetCursor(arrow);
+      ParadoxError(rc);
+      return false;
+    }
   }
   return true;
 }

@@ -21,6 +21,6 @@ struct ListingKind {
 // Nothing for commands that are no register listing.
 const ListingKind* FindListingKind(int command);
 
-// Keys the filled Sortab on its first three fields and opens it again with
-// a record buffer; the engine's status.
+// Opens the filled Sortab again, in the order of its key, with a record
+// buffer; the engine's status.
 PXCODE OrderSortTable();

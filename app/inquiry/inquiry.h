@@ -3,9 +3,9 @@
 // menu and accelerators the inquiry takes over until the user leaves it.
 //
 // A listing is made in two stages. The selection copies the account's items
-// into the work table Sortab, each with a key text for the order asked for;
-// DoInquiry keys the table, walks it once and writes the listing file "Temp"
-// (app/base/listing.h) with group totals and averages. The window then reads
+// into the keyed work table Sortab, each with a key text for the order asked
+// for; DoInquiry walks the table once in key order and writes the listing
+// file "Temp" (app/base/listing.h) with group totals and averages. The window then reads
 // only the records of the page it shows. The payee report writes the same
 // file straight from the payee table.
 #pragma once
@@ -65,10 +65,10 @@ void CheckToSort();
 // Drops Sortab, open or not, existing or not.
 void RemoveSortTable();
 
-// Keys Sortab and writes the listing of kind theItem into "Temp", adding
-// to LineNo for every record but the closing line; dc measures the amounts.
-// type receives the kind heading. False when no listing could be made (the
-// reason has been shown).
+// Walks Sortab in key order and writes the listing of kind theItem into
+// "Temp", adding to LineNo for every record but the closing line; dc
+// measures the amounts, type receives the kind heading. False when no
+// listing could be made (the reason has been shown).
 bool DoInquiry(ui::HDC dc, int theItem, char* type);
 // Writes the payee report into "Temp", amounts measured on hDC. False when
 // the file could not be written (the reason has been shown).
