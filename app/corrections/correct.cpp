@@ -80,7 +80,6 @@ std::string boxText(HWND window, int id) { return WindowText(GetDlgItem(window, 
 
 void enable(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
 
-
 template <std::size_t N>
 void copyText(char (&dest)[N], const char* text) {
   std::snprintf(dest, N, "%s", text);
