@@ -180,34 +180,6 @@ std::string categoryText(char letter) {
   return std::string(text) + " - " + category_name;
 }
 
-// The categories of the working account, through a cursor of the list's own.
-PXCODE listCategories(HWND window) {
-  TABLEHANDLE table = 0;
-  RECORDHANDLE record = 0;
-  PXCODE rc = PXTblOpen("Category", &table, 0, 1);
-  if (rc != PXSUCCESS) return rc;
-  FIELDHANDLE accountField = 0, letterField = 0, nameField = 0;
-  rc = PXRecBufOpen(table, &record);
-  if (rc == PXSUCCESS) rc = PXFldHandle(table, "category_account", &accountField);
-  if (rc == PXSUCCESS) rc = PXFldHandle(table, "category", &letterField);
-  if (rc == PXSUCCESS) rc = PXFldHandle(table, "category_name", &nameField);
-  const char key[2] = {currentAccount, '\0'};
-  if (rc == PXSUCCESS) rc = PXPutAlpha(record, accountField, key);
-  if (rc == PXSUCCESS) rc = PXSrchKey(table, record, 1, SEARCHFIRST);
-  for (; rc == PXSUCCESS; rc = PXRecNext(table)) {
-    rc = PXRecGet(table, record);
-    if (rc != PXSUCCESS) break;
-    char account[2] = {}, letter[2] = {}, name[sizeof category_name] = {};
-    PXGetAlpha(record, accountField, sizeof account, account);
-    if (account[0] != currentAccount) break;
-    PXGetAlpha(record, letterField, sizeof letter, letter);
-    PXGetAlpha(record, nameField, sizeof name, name);
-    ListAdd(window, IDC_ITEM_CATEGORY, std::string(letter) + " - " + name);
-  }
-  PXTblClose(table);  // its buffer goes with it
-  return rc == PXERR_RECNOTFOUND || rc == PXERR_ENDOFTABLE ? PXSUCCESS : rc;
-}
-
 // ---------------------------------------------------------------------------
 // The form.
 
@@ -403,12 +375,6 @@ void onButton(HWND window) {
   onRetrieve(window);
 }
 
-void fillCategories(HWND window) {
-  ListReset(window, IDC_ITEM_CATEGORY);
-  pxError = listCategories(window);
-  if (pxError != PXSUCCESS) ParadoxError(pxError);
-}
-
 void onNumberChosen(HWND window) {
   CO_Action = kRetrieve;
   const HWND button = GetDlgItem(window, IDC_RETRIEVE);
@@ -465,7 +431,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       if (code == CBN_EDITCHANGE) onNumberTyped(window);
       return true;
     case IDC_ITEM_CATEGORY:
-      if (code == CBN_DROPDOWN) fillCategories(window);
+      if (code == CBN_DROPDOWN) FillCategoryList(window, IDC_ITEM_CATEGORY);
       if (code == CBN_SELCHANGE) FocusControl(window, IDC_ITEM_DATE);
       return true;
     case IDM_TRANSACTION_HELP:

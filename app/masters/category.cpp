@@ -261,3 +261,44 @@ int EditCategory(char Category) {
   if (optionalCat) return 1;
   return searchCategory(Category) == PXSUCCESS ? 1 : 0;
 }
+
+namespace {
+
+PXCODE addCategoryLines(HWND window, int comboId) {
+  TABLEHANDLE table = 0;
+  RECORDHANDLE record = 0;
+  PXCODE rc = PXTblOpen("Category", &table, 0, 1);
+  if (rc != PXSUCCESS) return rc;
+  FIELDHANDLE accountField = 0, letterField = 0, nameField = 0;
+  rc = PXRecBufOpen(table, &record);
+  if (rc == PXSUCCESS) rc = PXFldHandle(table, "category_account", &accountField);
+  if (rc == PXSUCCESS) rc = PXFldHandle(table, "category", &letterField);
+  if (rc == PXSUCCESS) rc = PXFldHandle(table, "category_name", &nameField);
+  const char key[2] = {currentAccount, '\0'};
+  if (rc == PXSUCCESS) rc = PXPutAlpha(record, accountField, key);
+  if (rc == PXSUCCESS) rc = PXSrchKey(table, record, 1, SEARCHFIRST);
+  for (; rc == PXSUCCESS; rc = PXRecNext(table)) {
+    rc = PXRecGet(table, record);
+    if (rc != PXSUCCESS) break;
+    char account[2] = {}, letter[2] = {}, name[sizeof category_name] = {};
+    PXGetAlpha(record, accountField, sizeof account, account);
+    if (account[0] != currentAccount) break;
+    PXGetAlpha(record, letterField, sizeof letter, letter);
+    PXGetAlpha(record, nameField, sizeof name, name);
+    ListAdd(window, comboId, std::string(letter) + " - " + name);
+  }
+  PXTblClose(table);  // its buffer goes with it
+  return rc == PXERR_RECNOTFOUND || rc == PXERR_ENDOFTABLE ? PXSUCCESS : rc;
+}
+
+}  // namespace
+
+void FillCategoryList(HWND window, int comboId) {
+  // Emptying the list empties the box too: what it showed stays.
+  char shown[64] = {};
+  GetDlgItemText(window, comboId, shown, sizeof shown);
+  ListReset(window, comboId);
+  pxError = addCategoryLines(window, comboId);
+  SetDlgItemText(window, comboId, shown);
+  if (pxError != PXSUCCESS) ParadoxError(pxError);
+}

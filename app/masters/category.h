@@ -8,3 +8,9 @@ bool CATEGORYWNDPROC(ui::HWND dialog, ui::UINT message, ui::WPARAM wParam, ui::L
 // 1 when the letter may be posted for the working account: categories are
 // optional for it, or the letter is one of its categories; else 0.
 int EditCategory(char Category);
+
+// The working account's categories, "X - name" in key order, into the list
+// of combo box comboId of an entry window, read on a cursor of their own so
+// no window's current record moves; the box keeps what it showed. An engine
+// failure is shown by ParadoxError.
+void FillCategoryList(ui::HWND window, int comboId);

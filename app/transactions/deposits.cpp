@@ -92,21 +92,6 @@ void proposeCategory(HWND window, char letter) {
   SetDlgItemText(window, IDC_ITEM_CATEGORY, std::string(1, letter) + " -");
 }
 
-// Emptying the list would empty the box too: what it shows stays, so that a
-// list opened only to look leaves the category as it was.
-void fillCategoryList(HWND window) {
-  char shown[kBoxText];
-  GetDlgItemText(window, IDC_ITEM_CATEGORY, shown, sizeof shown);
-  ListReset(window, IDC_ITEM_CATEGORY);
-  for (PXCODE rc = searchCategory('\0', 1); rc == PXSUCCESS; rc = PXRecNext(hCategory)) {
-    if (PXRecGet(hCategory, rCategory) != PXSUCCESS) break;
-    GetCategoryData(rCategory);
-    if (category_account != currentAccount) break;
-    ListAdd(window, IDC_ITEM_CATEGORY, categoryEntry());
-  }
-  SetDlgItemText(window, IDC_ITEM_CATEGORY, shown);
-}
-
 int refuse(HWND window, const char* message, int id) {
   setMessage(window, message);
   return id;
@@ -240,7 +225,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       CheckDlgButton(window, IDC_CLEAR_ADJUSTMENT, IsDlgButtonChecked(window, IDC_CLEAR_ADJUSTMENT) ? 0 : 1);
       return true;
     case IDC_ITEM_CATEGORY:
-      if (HIWORD(wParam) == CBN_DROPDOWN) fillCategoryList(window);
+      if (HIWORD(wParam) == CBN_DROPDOWN) FillCategoryList(window, IDC_ITEM_CATEGORY);
       if (HIWORD(wParam) == CBN_SELCHANGE) FocusControl(window, IDC_ITEM_DATE);
       return true;
     case IDM_TRANSACTION_HELP:

@@ -356,19 +356,6 @@ void onPayeeChosen(HWND window) {
   FocusControl(window, IDC_ITEM_AMOUNT);
 }
 
-void fillCategories(HWND window) {
-  ListReset(window, IDC_ITEM_CATEGORY);
-  const char account[2] = {currentAccount, '\0'};
-  PXFldHandle(hCategory, "category_account", &fHandle);
-  PXPutAlpha(rCategory, fHandle, account);
-  for (PXCODE rc = PXSrchKey(hCategory, rCategory, 1, SEARCHFIRST); rc == PXSUCCESS; rc = PXRecNext(hCategory)) {
-    if (PXRecGet(hCategory, rCategory) != PXSUCCESS) break;
-    GetCategoryData(rCategory);
-    if (category_account != currentAccount) break;
-    ListAdd(window, IDC_ITEM_CATEGORY, std::string(1, category) + " - " + category_name);
-  }
-}
-
 // --- Messages.
 
 void onInit(HWND window) {
@@ -411,7 +398,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       if (code == CBN_SELCHANGE) onPayeeChosen(window);
       return true;
     case IDC_ITEM_CATEGORY:
-      if (code == CBN_DROPDOWN) fillCategories(window);
+      if (code == CBN_DROPDOWN) FillCategoryList(window, IDC_ITEM_CATEGORY);
       if (code == CBN_SELCHANGE) FocusControl(window, IDC_ITEM_DATE);
       return true;
     case IDM_TRANSACTION_HELP:
