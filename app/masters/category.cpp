@@ -141,7 +141,8 @@ bool onFile(HWND dialog, char letter, PXCODE found) {
 void onButton(HWND dialog) {
   char letter[2] = {};
   GetDlgItemText(dialog, IDC_CATEGORY_LETTER, letter, sizeof letter);
-  if (letter[0] == '\0' || letter[0] == ' ') {
+  // A control character (the split marker among them) is no letter.
+  if (static_cast<unsigned char>(letter[0]) <= ' ') {
     setMessage(dialog, "You must select or enter a Category");
     SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
     return;
@@ -258,6 +259,8 @@ bool CATEGORYWNDPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int EditCategory(char Category) {
+  // The split marker typed by hand would make a split item without parts.
+  if (Category != '\0' && static_cast<unsigned char>(Category) < ' ') return 0;
   if (optionalCat) return 1;
   return searchCategory(Category) == PXSUCCESS ? 1 : 0;
 }

@@ -2,10 +2,12 @@
 // unknown, keys, clicks, typing of odd texts, list choices, closing and
 // activating windows, and any answer to a message box. The program must
 // never crash (the sanitizers watch), must end when asked once its windows
-// are closed, and must leave a register that opens with its default account.
+// are closed, and must leave a register that opens with its default account
+// and keeps every rule vantory-check knows.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "app/store/pdox.h"
 #include "app/store/pxengine.h"
 #include "tests/support/tempdir.h"
+#include "tools/vantory-check/check.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ namespace {
 const int kMenuCommands[] = {203, 205, 210, 215, 395, 217, 220, 220, 220, 225, 384, 385, 227, 200, 229, 450,
                              451, 230, 235, 245, 705, 700, 710, 715, 720, 712, 730, 250, 255, 260, 265, 400, 12345};
 const char* const kTexts[] = {"", " ", "A", "W", "Q", "z", "AB", "Deposit", "0123456789012345678901234567890",
-                              "%s%n%x", "\x01", "\xc3\xa9t\xc3\xa9", "'; DROP TABLE Category; --", "  spaced  "};
+                              "%s%n%x", "12.50", "101", "12/31/91", "\x01", "\xc3\xa9t\xc3\xa9", "'; DROP TABLE Category; --", "  spaced  "};
 const ui::WPARAM kKeys[] = {ui::VK_F1, ui::VK_RETURN, ui::VK_ESCAPE, ui::VK_TAB, ui::VK_PRIOR, ui::VK_NEXT,
                             ui::VK_HOME, ui::VK_END, ui::VK_UP, ui::VK_DOWN};
 
@@ -83,6 +86,10 @@ class Monkey : public ui::headless::QuietBackend {
       case 4:
         if (window != nullptr) ui::UserCommand(active, 410);
         break;
+      case 6:
+        // Now and then a user who means it: an amount, then OK.
+        if (window != nullptr) enterAmount(active);
+        break;
       case 5:
         if (pick(4) == 0 && active != main) {
           ui::UserClose(active);
@@ -99,6 +106,15 @@ class Monkey : public ui::headless::QuietBackend {
   }
 
   int pick(size_t n) { return pick(static_cast<int>(n)); }
+
+  void enterAmount(ui::HWND active) {
+    static const char* const kAmounts[] = {"12.50", "100", "7", "0.01", "99999.99"};
+    const ui::HWND amount = ui::GetDlgItem(active, 820);
+    const ui::HWND ok = ui::GetDlgItem(active, ui::IDOK);
+    if (amount == 0 || ok == 0) return;
+    ui::UserType(amount, kAmounts[pick(std::size(kAmounts))]);
+    ui::UserClick(ok);
+  }
 
   void control(ui::HWND handle) {
     const ui::Control* c = ui::FindControl(handle);
@@ -125,9 +141,9 @@ class Monkey : public ui::headless::QuietBackend {
 };
 
 TEST(Monkey, RandomInputNeverBreaksTheProgramOrTheRegister) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
+  for (unsigned seed = 1; seed <= 16; ++seed) {
     testing_support::TempDir dir;
-    Monkey monkey(seed, 1500);
+    Monkey monkey(seed, 2000);
     ui::ResetModel();
     ui::SetBackend(&monkey);
     RegisterResources();
@@ -145,6 +161,10 @@ TEST(Monkey, RandomInputNeverBreaksTheProgramOrTheRegister) {
     PXPutAlpha(record, 1, "0");
     EXPECT_EQ(PXSrchKey(table, record, 1, SEARCHFIRST), PXSUCCESS) << "seed " << seed;
     PXExit();
+
+    // Whatever the input did, the register keeps its rules.
+    std::ostringstream out, err;
+    EXPECT_EQ(vcheck::Run(dir.path(), out, err), vcheck::kAllHold) << "seed " << seed << "\n" << out.str() << err.str();
   }
 }
 
