@@ -80,9 +80,12 @@ std::string boxText(HWND window, int id) { return WindowText(GetDlgItem(window, 
 
 void enable(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
 
+// Cut to the variable on purpose: the item's own texts fit their fields.
 template <std::size_t N>
 void copyText(char (&dest)[N], const char* text) {
-  std::snprintf(dest, N, "%s", text);
+  std::size_t i = 0;
+  for (; i + 1 < N && text[i] != '\0'; ++i) dest[i] = text[i];
+  dest[i] = '\0';
 }
 
 // ---------------------------------------------------------------------------
