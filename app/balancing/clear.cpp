@@ -20,7 +20,6 @@ using namespace ui;
 namespace {
 
 constexpr char kSplitMarker = '\x01';
-constexpr COLORREF kMessageColour = RGB(255, 0, 0);
 constexpr COLORREF kTaxMarkColour = RGB(0, 0, 255);
 
 char ClearMessage[81];
@@ -123,7 +122,7 @@ void onInit(HWND window) {
   setMessage(window, "No open items to clear");
   EnableWindow(GetDlgItem(window, IDC_CLEAR_SKIP), false);
   EnableWindow(GetDlgItem(window, IDC_CLEAR_ITEM), false);
-  SetFocus(GetDlgItem(window, IDC_EXIT));
+  FocusControl(window, IDC_EXIT);
 }
 
 // Sets the cleared flag of the item shown, in the record as stored now.
@@ -190,10 +189,10 @@ bool onCommand(HWND window, WPARAM wParam) {
 
 // The message line in red and the tax mark in blue, on the window colour.
 bool onControlColor(WPARAM wParam, LPARAM lParam) {
-  const int id = GetDlgCtrlID(static_cast<HWND>(lParam));
-  if (id != IDC_MESSAGE_LINE && id != IDC_ITEM_TAX) return false;
+  if (RedMessageLine(wParam, lParam)) return true;
+  if (GetDlgCtrlID(static_cast<HWND>(lParam)) != IDC_ITEM_TAX) return false;
   const HDC dc = static_cast<HDC>(wParam);
-  SetTextColor(dc, id == IDC_MESSAGE_LINE ? kMessageColour : kTaxMarkColour);
+  SetTextColor(dc, kTaxMarkColour);
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   return true;
 }

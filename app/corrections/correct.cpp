@@ -168,21 +168,6 @@ PXCODE addToPayee(const char* name, double amount) {
   return status;
 }
 
-// "L - Name" when the letter is a category of the working account, else the
-// letter alone.
-std::string categoryText(char letter) {
-  const char key[2] = {currentAccount, '\0'};
-  const char text[2] = {letter, '\0'};
-  PXFldHandle(hCategory, "category_account", &fHandle);
-  PXPutAlpha(rCategory, fHandle, key);
-  PXFldHandle(hCategory, "category", &fHandle);
-  PXPutAlpha(rCategory, fHandle, text);
-  if (PXSrchKey(hCategory, rCategory, 2, SEARCHFIRST) != PXSUCCESS) return text;
-  if (PXRecGet(hCategory, rCategory) != PXSUCCESS) return text;
-  GetCategoryData(rCategory);
-  return std::string(text) + " - " + category_name;
-}
-
 // ---------------------------------------------------------------------------
 // The form.
 
@@ -199,7 +184,7 @@ void SetCorrDialog(HWND window) {
   std::snprintf(amount, sizeof amount, "%-8.2lf", shown.amount);
   SetDlgItemText(window, IDC_ITEM_AMOUNT, amount);
   SetDlgItemText(window, IDC_ITEM_MEMO, shown.memo);
-  SetDlgItemText(window, IDC_ITEM_CATEGORY, shown.split() ? "SPLIT" : categoryText(shown.category));
+  SetDlgItemText(window, IDC_ITEM_CATEGORY, shown.split() ? "SPLIT" : CategoryEntry(shown.category));
   enable(window, IDC_ITEM_AMOUNT, !shown.split());
   enable(window, IDC_ITEM_CATEGORY, !shown.split());
   enable(window, IDC_ITEM_MEMO, true);
@@ -392,7 +377,6 @@ void onNumberTyped(HWND window) {
   CO_Action = kRetrieve;
 }
 
-
 void onInit(HWND window) {
   TransactionInit(window);
   CorrectMessage[0] = '\0';
@@ -444,7 +428,6 @@ bool onCommand(HWND window, WPARAM wParam) {
       return false;
   }
 }
-
 
 }  // namespace
 

@@ -308,7 +308,6 @@ bool onCommand(HWND window, WPARAM wParam) {
   }
 }
 
-
 }  // namespace
 
 void SetVoidDialog(HWND window) {

@@ -114,7 +114,7 @@ void SetUpAcctRetrieve(HWND dialog) {
   SetDlgItemText(dialog, IDC_RETRIEVE, "Retrieve");
   SetDlgItemText(dialog, IDC_ACCOUNT_ID, "");
   EnableWindow(GetDlgItem(dialog, IDC_ACCOUNT_ID), true);
-  SetFocus(GetDlgItem(dialog, IDC_ACCOUNT_ID));
+  FocusControl(dialog, IDC_ACCOUNT_ID);
 }
 
 const char* archivedText(char mark) {
@@ -136,7 +136,7 @@ void SetUpAcctUpdate(HWND dialog) {
   CheckDlgButton(dialog, IDC_ACCOUNT_DELETE, 0);
   EnableWindow(GetDlgItem(dialog, IDC_ACCOUNT_NAME), true);
   SetDlgItemText(dialog, IDC_ACCOUNT_NAME, account_name);
-  SetFocus(GetDlgItem(dialog, IDC_ACCOUNT_NAME));
+  FocusControl(dialog, IDC_ACCOUNT_NAME);
 }
 
 int GetAccount(HWND dialog) {
@@ -197,7 +197,7 @@ int EditCounters(HWND dialog) {
     std::int16_t ignored = 0;
     if (readCounter(dialog, field.id, &ignored) != Counter::Bad) continue;
     setMessage(dialog, field.message);
-    SetFocus(GetDlgItem(dialog, field.id));
+    FocusControl(dialog, field.id);
     return field.id;
   }
   return 0;
@@ -275,7 +275,7 @@ void onRetrieve(HWND dialog) {
     SetDlgItemText(dialog, IDC_RETRIEVE, "Modify");
     return;
   }
-  SetFocus(GetDlgItem(dialog, IDC_ACCOUNT_ID));
+  FocusControl(dialog, IDC_ACCOUNT_ID);
   AU_Action = 1;
 }
 

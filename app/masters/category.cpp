@@ -67,7 +67,7 @@ void reset(HWND dialog) {
   EnableWindow(GetDlgItem(dialog, IDC_CATEGORY_LETTER), true);
   SetDlgItemText(dialog, IDC_CATEGORY_LETTER, "");
   setState(dialog, &cRetrieve, "Retrieve");
-  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_LETTER));
+  FocusControl(dialog, IDC_CATEGORY_LETTER);
 }
 
 void retrieve(HWND dialog, char letter, PXCODE found) {
@@ -82,7 +82,7 @@ void retrieve(HWND dialog, char letter, PXCODE found) {
     ParadoxError(found);
     return;
   }
-  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
+  FocusControl(dialog, IDC_CATEGORY_DESCRIPTION);
 }
 
 void update(HWND dialog) {
@@ -120,7 +120,7 @@ void notOnFile(HWND dialog, char letter) {
   CheckDlgButton(dialog, IDC_CATEGORY_DELETE, 0);
   offerAdd(dialog, letter);
   setMessage(dialog, "Category not on file");
-  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
+  FocusControl(dialog, IDC_CATEGORY_DESCRIPTION);
 }
 
 // The letter's category must be on file for an update or a delete.
@@ -144,7 +144,7 @@ void onButton(HWND dialog) {
   // A control character (the split marker among them) is no letter.
   if (static_cast<unsigned char>(letter[0]) <= ' ') {
     setMessage(dialog, "You must select or enter a Category");
-    SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
+    FocusControl(dialog, IDC_CATEGORY_DESCRIPTION);
     return;
   }
   const PXCODE found = searchCategory(letter[0]);
@@ -199,7 +199,7 @@ void onSelection(HWND dialog) {
     }
   }
   SetCursor(arrow);
-  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_DESCRIPTION));
+  FocusControl(dialog, IDC_CATEGORY_DESCRIPTION);
 }
 
 void onInit(HWND dialog) {
@@ -211,7 +211,7 @@ void onInit(HWND dialog) {
   setState(dialog, &cRetrieve, "Retrieve");
   LimitText(dialog, IDC_CATEGORY_LETTER, 1);
   LimitText(dialog, IDC_CATEGORY_DESCRIPTION, 15);
-  SetFocus(GetDlgItem(dialog, IDC_CATEGORY_LETTER));
+  FocusControl(dialog, IDC_CATEGORY_LETTER);
 }
 
 bool onCommand(HWND dialog, WPARAM wParam) {
@@ -295,6 +295,15 @@ PXCODE addCategoryLines(HWND window, int comboId) {
 }
 
 }  // namespace
+
+std::string CategoryEntry(char letter, const char* fallback) {
+  if (letter == '\0') return fallback != nullptr ? fallback : "";
+  if (searchCategory(letter) == PXSUCCESS && PXRecGet(hCategory, rCategory) == PXSUCCESS) {
+    GetCategoryData(rCategory);
+    return std::string(1, letter) + " - " + category_name;
+  }
+  return fallback != nullptr ? std::string(fallback) : std::string(1, letter);
+}
 
 void FillCategoryList(HWND window, int comboId) {
   // Emptying the list empties the box too: what it showed stays.

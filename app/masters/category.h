@@ -1,6 +1,8 @@
 // The category form and the category test used when items are posted.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/ui.h"
 
 bool CATEGORYWNDPROC(ui::HWND dialog, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam);
@@ -14,3 +16,7 @@ int EditCategory(char Category);
 // no window's current record moves; the box keeps what it showed. An engine
 // failure is shown by ParadoxError.
 void FillCategoryList(ui::HWND window, int comboId);
+
+// "L - Name" when the letter is a category of the working account, else
+// fallback, or the letter alone when no fallback is given.
+std::string CategoryEntry(char letter, const char* fallback = nullptr);

@@ -256,7 +256,7 @@ void SetUpRetrieve(HWND dialog) {
   SetDlgItemText(dialog, IDC_RETRIEVE, "Retrieve");
   enableField(dialog, IDC_PAYEE_NAME, true);
   ListReset(dialog, IDC_PAYEE_ACTIVITY);
-  SetFocus(GetDlgItem(dialog, IDC_PAYEE_NAME));
+  FocusControl(dialog, IDC_PAYEE_NAME);
 }
 
 void listActivity(HWND dialog, const std::string& name) {
@@ -287,7 +287,7 @@ void SetUpUpdate(HWND dialog) {
   ListReset(dialog, IDC_PAYEE_ACTIVITY);
   listActivity(dialog, payee_name);
   SetCursor(arrow);
-  SetFocus(GetDlgItem(dialog, IDC_PAYEE_DESCRIPTION));
+  FocusControl(dialog, IDC_PAYEE_DESCRIPTION);
 }
 
 // ---------------------------------------------------------------------------
@@ -370,7 +370,7 @@ void onRetrieve(HWND dialog) {
     SetUpUpdate(dialog);
     SetDlgItemText(dialog, IDC_RETRIEVE, " Modify ");
   } else {
-    SetFocus(GetDlgItem(dialog, IDC_PAYEE_NAME));
+    FocusControl(dialog, IDC_PAYEE_NAME);
     PU_Action = kRetrieve;
   }
 }
@@ -497,7 +497,7 @@ bool onCommand(HWND dialog, WPARAM wParam) {
       onPrevious(dialog);
       return true;
     case IDC_PAYEE_DELETE:
-      CheckDlgButton(dialog, IDC_PAYEE_DELETE, IsDlgButtonChecked(dialog, IDC_PAYEE_DELETE) ? 0 : 1);
+      ToggleCheck(dialog, IDC_PAYEE_DELETE);
       return true;
     case IDC_PAYEE_NAME:
       if (HIWORD(wParam) == CBN_DROPDOWN) fillNames(dialog);

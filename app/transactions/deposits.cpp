@@ -53,7 +53,6 @@ void setMessage(HWND window, const char* text) {
   SetDlgItemText(window, IDC_MESSAGE_LINE, DepositMessage);
 }
 
-
 void showNextRecord(HWND window) { SetDlgItemText(window, IDC_ITEM_NUMBER, std::to_string(NextRecord)); }
 
 const DepositKind* findKind(int id) {
@@ -63,33 +62,11 @@ const DepositKind* findKind(int id) {
   return nullptr;
 }
 
-// Positions Category on the working account's first category (letter 0)
-// or on the category of this letter; the engine status.
-PXCODE searchCategory(char letter, int fields) {
-  category_account = currentAccount;
-  category = letter;
-  const char account[2] = {category_account, '\0'};
-  const char text[2] = {category, '\0'};
-  PXFldHandle(hCategory, "category_account", &fHandle);
-  PXPutAlpha(rCategory, fHandle, account);
-  if (fields == 2) {
-    PXFldHandle(hCategory, "category", &fHandle);
-    PXPutAlpha(rCategory, fHandle, text);
-  }
-  return PXSrchKey(hCategory, rCategory, fields, SEARCHFIRST);
-}
-
-std::string categoryEntry() { return std::string(1, category) + " - " + category_name; }
-
 // The kind's letter with its description, or "<letter> -" when the working
 // account has no such category.
 void proposeCategory(HWND window, char letter) {
-  if (searchCategory(letter, 2) == PXSUCCESS && PXRecGet(hCategory, rCategory) == PXSUCCESS) {
-    GetCategoryData(rCategory);
-    SetDlgItemText(window, IDC_ITEM_CATEGORY, categoryEntry());
-    return;
-  }
-  SetDlgItemText(window, IDC_ITEM_CATEGORY, std::string(1, letter) + " -");
+  const std::string fallback = std::string(1, letter) + " -";
+  SetDlgItemText(window, IDC_ITEM_CATEGORY, CategoryEntry(letter, fallback.c_str()));
 }
 
 int refuse(HWND window, const char* message, int id) {
@@ -222,7 +199,7 @@ bool onCommand(HWND window, WPARAM wParam) {
       onExit(window);
       return true;
     case IDC_CLEAR_ADJUSTMENT:
-      CheckDlgButton(window, IDC_CLEAR_ADJUSTMENT, IsDlgButtonChecked(window, IDC_CLEAR_ADJUSTMENT) ? 0 : 1);
+      ToggleCheck(window, IDC_CLEAR_ADJUSTMENT);
       return true;
     case IDC_ITEM_CATEGORY:
       if (HIWORD(wParam) == CBN_DROPDOWN) FillCategoryList(window, IDC_ITEM_CATEGORY);

@@ -109,7 +109,7 @@ long long remaining(HWND dialog) { return cents(boxText(dialog, IDC_SPLIT_REMAIN
 
 // The next part is typed over the amount the box offers.
 void focusSplitAmount(HWND dialog) {
-  SetFocus(GetDlgItem(dialog, IDC_SPLIT_AMOUNT));
+  FocusControl(dialog, IDC_SPLIT_AMOUNT);
   EditSetSel(dialog, IDC_SPLIT_AMOUNT, 0, -1);
 }
 
@@ -212,7 +212,6 @@ bool onCommand(HWND dialog, WPARAM wParam) {
       return false;
   }
 }
-
 
 }  // namespace
 

@@ -91,19 +91,6 @@ void showNumber(HWND window, std::int16_t number) { SetDlgItemText(window, IDC_I
 
 void enable(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
 
-
-PXCODE searchCategory(char letter) {
-  category_account = currentAccount;
-  category = letter;
-  const char account[2] = {category_account, '\0'};
-  const char text[2] = {category, '\0'};
-  PXFldHandle(hCategory, "category_account", &fHandle);
-  PXPutAlpha(rCategory, fHandle, account);
-  PXFldHandle(hCategory, "category", &fHandle);
-  PXPutAlpha(rCategory, fHandle, text);
-  return PXSrchKey(hCategory, rCategory, 2, SEARCHFIRST);
-}
-
 PXCODE searchPayee(const char* name) {
   payee_account = currentAccount;
   std::snprintf(payee_name, sizeof payee_name, "%s", name);
@@ -129,13 +116,7 @@ PXCODE searchItem(std::int16_t number) {
 // "W - Withdrawals" when the kind's letter is a category of the working
 // account, else the kind's fallback text.
 void proposeCategory(HWND window, const WithdrawalKind& kind) {
-  if (searchCategory(kind.letter) != PXSUCCESS) {
-    SetDlgItemText(window, IDC_ITEM_CATEGORY, kind.fallback);
-    return;
-  }
-  PXRecGet(hCategory, rCategory);
-  GetCategoryData(rCategory);
-  SetDlgItemText(window, IDC_ITEM_CATEGORY, std::string(1, category) + " - " + category_name);
+  SetDlgItemText(window, IDC_ITEM_CATEGORY, CategoryEntry(kind.letter, kind.fallback));
 }
 
 void chooseKind(HWND window, const WithdrawalKind& kind) {
@@ -371,7 +352,6 @@ void onExit(HWND window) {
   TransactionExit(window, &WdrawalOpen, &hWdrawalWnd);
 }
 
-
 bool onCommand(HWND window, WPARAM wParam) {
   const int id = static_cast<int>(LOWORD(wParam));
   const UINT code = HIWORD(wParam);
@@ -408,7 +388,6 @@ bool onCommand(HWND window, WPARAM wParam) {
       return false;
   }
 }
-
 
 }  // namespace
 

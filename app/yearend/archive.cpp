@@ -257,7 +257,7 @@ bool ARCHIVEPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_ARCHIVE_DELETE:
-          CheckDlgButton(dialog, IDC_ARCHIVE_DELETE, IsDlgButtonChecked(dialog, IDC_ARCHIVE_DELETE) ? 0 : 1);
+          ToggleCheck(dialog, IDC_ARCHIVE_DELETE);
           return true;
         case IDC_OK:
           Archive(dialog, ChosenDrive(dialog), IsDlgButtonChecked(dialog, IDC_ARCHIVE_DELETE) != 0);

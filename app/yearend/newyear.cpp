@@ -488,7 +488,7 @@ void onOK(HWND dialog) {
   GetDlgItemText(dialog, IDC_NEW_YEAR_ACCOUNT, id, sizeof id);
   if (static_cast<unsigned char>(id[0]) <= ' ') {
     setMessage(dialog, "Enter the new account's id in Copy To");
-    SetFocus(GetDlgItem(dialog, IDC_NEW_YEAR_ACCOUNT));
+    FocusControl(dialog, IDC_NEW_YEAR_ACCOUNT);
     return;
   }
   char name[sizeof account_name] = {};
@@ -506,7 +506,7 @@ void onOK(HWND dialog) {
   }
   if (result.status != PXSUCCESS) return ParadoxError(result.status);
   setMessage(dialog, result.refusal);
-  SetFocus(GetDlgItem(dialog, IDC_NEW_YEAR_ACCOUNT));
+  FocusControl(dialog, IDC_NEW_YEAR_ACCOUNT);
 }
 
 }  // namespace
